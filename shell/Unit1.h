@@ -1,0 +1,70 @@
+#pragma once
+
+#include "DXForm.h"
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QTimer;
+class TDXDraw;
+class TDXImageList;
+class TDXDrawLayer;
+struct TimeOfDay;
+
+// State the main window's handlers share for the life of the process.
+extern QString ExeDir;
+extern bool ScreenSaverMode;
+extern int LastSecond;
+extern QPoint StartCursorPos;
+
+// The clock's main window: the drawing control filling the client area, the
+// pictures, the timer that drives the frame, and the menu.
+class TForm1 : public TDXForm {
+    Q_OBJECT
+public:
+    explicit TForm1(const QStringList& args, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The components, in the order the window loads them.
+    QTimer* Timer1 = nullptr;
+    TDXDraw* DXDraw1 = nullptr;
+    TDXImageList* DXImageList1 = nullptr;
+    QMenuBar* MainMenu1 = nullptr;
+    QMenu* Ficheiro1 = nullptr;
+    QMenu* Ajuda1 = nullptr;
+    QAction* Sair1 = nullptr;
+    QAction* Sobre1 = nullptr;
+    QMenu* Opes1 = nullptr;
+    QAction* Fullscreen1 = nullptr;
+    QAction* Som1 = nullptr;
+
+    // Where the frame reads the time of day; tests hand it a fixed time.
+    std::function<TimeOfDay()> Clock;
+
+    void Timer1Timer();
+    void FormCreate();
+    void Sair1Click();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateComponents();
+    void CreateMenu();
+    void ArmTimer1();
+    void CenterOnDesktop();
+
+    QStringList m_args;
+    TDXDrawLayer* m_layer = nullptr;
+    bool m_centered = false;
+};
+
+extern TForm1* Form1;

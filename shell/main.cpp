@@ -1,0 +1,47 @@
+#include "CommandLine.h"
+#include "ErrorGuard.h"
+#include "TerminationSignals.h"
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QIcon>
+
+namespace {
+
+QIcon ProgramIcon()
+{
+    QIcon icon(QStringLiteral(":/assets/MAINICON.ico"));
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/assets/icons/hicolor/%1x%1/apps/pendral.png").arg(size));
+    return icon;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const QStringList args = ProgramArguments(argc, argv);
+    if (EndsAtOnce(args))
+        return 0;
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("pendral"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Pendral"));
+    QApplication::setWindowIcon(ProgramIcon());
+
+    try {
+        Form1 = new TForm1(args);
+    } catch (const std::exception& error) {
+        // The window could not even be loaded: say why and end.
+        ShowException(error);
+        return 1;
+    }
+    CloseOnTerminationSignals(Form1);
+
+    Form1->show();
+    QApplication::exec();
+
+    delete Form1;
+    Form1 = nullptr;
+    return 0;
+}

@@ -1,0 +1,106 @@
+#include "PendralProcess.h"
+
+#include "Xvfb.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+#include <csignal>
+
+namespace {
+
+// faketime starts the program as its child and waits for it, passing the
+// exit code back: signals must go to the child itself.
+pid_t ProgramPid(const QProcess& process)
+{
+    const pid_t pid = static_cast<pid_t>(process.processId());
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
+    if (process.program() == QLatin1String("faketime") && children.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> ids = children.readAll().trimmed().split(' ');
+        if (!ids.isEmpty() && ids.first().toInt() > 0)
+            return ids.first().toInt();
+    }
+    return pid;
+}
+
+} // namespace
+
+QString BuiltPendralPath() { return QStringLiteral(PENDRAL_BINARY); }
+
+QString CopyPendralInto(const QString& folder)
+{
+    const QString target = QDir(folder).filePath(QStringLiteral("pendral"));
+    QFile::remove(target);
+    if (!QFile::copy(BuiltPendralPath(), target))
+        return {};
+    QFile::setPermissions(target, QFile::permissions(BuiltPendralPath()));
+    return target;
+}
+
+PendralProcess::PendralProcess(const QString& program, const XvfbServer* server, const PendralLaunch& launch)
+    : m_server(server)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    if (server) {
+        env.insert(QStringLiteral("DISPLAY"), server->Display());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    }
+    for (const QString& key : launch.extraEnv.keys())
+        env.insert(key, launch.extraEnv.value(key));
+    m_process.setProcessEnvironment(env);
+    m_process.setWorkingDirectory(QDir::tempPath());
+
+    if (launch.fakeTime.isEmpty()) {
+        m_process.start(program, launch.args);
+    } else {
+        // -m: the multi-threaded libfaketime, since Qt starts threads of its own.
+        m_process.start(QStringLiteral("faketime"),
+                        QStringList{QStringLiteral("-m"), launch.fakeTime, program} + launch.args);
+    }
+    m_process.waitForStarted();
+}
+
+PendralProcess::~PendralProcess()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+}
+
+QString PendralProcess::WaitForWindow(int timeoutMs)
+{
+    if (!m_server)
+        return {};
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
+        const QString ids = XdoTool(*m_server, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                QStringLiteral("--name"), QStringLiteral("^Pendral$")});
+        if (!ids.isEmpty())
+            return ids.split(QLatin1Char('\n')).constLast();
+        QThread::msleep(100);
+    }
+    return {};
+}
+
+int PendralProcess::WaitForExit(int timeoutMs)
+{
+    if (!m_process.waitForFinished(timeoutMs) && m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished();
+        return -1;
+    }
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
+int PendralProcess::Terminate(int timeoutMs)
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return m_process.exitCode();
+    kill(ProgramPid(m_process), SIGTERM);
+    return WaitForExit(timeoutMs);
+}
