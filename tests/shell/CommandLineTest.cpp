@@ -1,0 +1,70 @@
+#include "CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SplitCase {
+    const char* commandLine;
+    QStringList expected;
+};
+
+class SplitCommandLineTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitCommandLineTest, SplitsAtBlanksAndControlCharactersWithQuotesGrouping)
+{
+    const SplitCase& c = GetParam();
+    EXPECT_EQ(SplitCommandLine(QString::fromUtf8(c.commandLine)), c.expected) << c.commandLine;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SplitCommandLineTest, ::testing::Values(
+    SplitCase{"", {}},
+    SplitCase{"   ", {}},
+    SplitCase{"/s", {"/s"}},
+    SplitCase{"  /S   nosound ", {"/S", "nosound"}},
+    SplitCase{"a\tb\nc\x01" "d", {"a", "b", "c", "d"}},
+    SplitCase{"\"full screen\" x", {"full screen", "x"}},
+    SplitCase{"ab\"c d\"e", {"abc de"}},
+    SplitCase{"\"\"", {""}},
+    SplitCase{"\"unterminated quote", {"unterminated quote"}}));
+
+TEST(ProgramArgumentsTest, SplitsEachArgumentAgainAndSkipsTheProgramName)
+{
+    const char* argv[] = {"/usr/bin/pendral", "/S extra", "\"no sound\"", ""};
+    EXPECT_EQ(ProgramArguments(4, argv), (QStringList{"/S", "extra", "no sound"}));
+}
+
+TEST(AsciiUpperCaseTest, ChangesOnlyTheLettersAToZ)
+{
+    EXPECT_EQ(AsciiUpperCase(QStringLiteral("/p-çãoz{}")), QStringLiteral("/P-çãOZ{}"));
+}
+
+struct EntryCase {
+    QStringList args;
+    bool endsAtOnce;
+    bool screenSaver;
+};
+
+class EntrySwitchTest : public ::testing::TestWithParam<EntryCase> {};
+
+TEST_P(EntrySwitchTest, LooksOnlyInTheUpperCasedFirstArgument)
+{
+    const EntryCase& c = GetParam();
+    EXPECT_EQ(EndsAtOnce(c.args), c.endsAtOnce) << c.args.join(u' ').toStdString();
+    EXPECT_EQ(FirstArgumentHas(c.args, QStringLiteral("/S")), c.screenSaver) << c.args.join(u' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EntrySwitchTest, ::testing::Values(
+    EntryCase{{}, false, false},
+    EntryCase{{"/p"}, true, false},
+    EntryCase{{"/P", "1234"}, true, false},
+    EntryCase{{"/a"}, true, false},
+    EntryCase{{"x/Ay"}, true, false},
+    EntryCase{{"/s/p"}, true, true},
+    EntryCase{{"/s"}, false, true},
+    EntryCase{{"-/Sx"}, false, true},
+    EntryCase{{"/c"}, false, false},
+    EntryCase{{"nosound", "/P"}, false, false},
+    EntryCase{{"fullscreen", "/s"}, false, false}));
+
+} // namespace
