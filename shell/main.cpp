@@ -8,6 +8,10 @@
 
 namespace {
 
+// The clock reports nothing on the console, the toolkit's own notes
+// included: a screen saver's output ends up in session logs.
+void DropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
+
 QIcon ProgramIcon()
 {
     QIcon icon(QStringLiteral(":/assets/MAINICON.ico"));
@@ -24,6 +28,7 @@ int main(int argc, char** argv)
     if (EndsAtOnce(args))
         return 0;
 
+    qInstallMessageHandler(DropMessage);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pendral"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pendral"));
