@@ -1,0 +1,72 @@
+#include "DXDraw.h"
+#include "NextSecond.h"
+#include "Unit1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList Captions(const QList<QAction*>& actions)
+{
+    QStringList captions;
+    for (const QAction* action : actions)
+        captions += action->text();
+    return captions;
+}
+
+TEST(MainWindowTest, HasItsMenuUnderTheNamesAndCaptionsUsersKnow)
+{
+    TForm1 form({});
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Pendral"));
+    EXPECT_EQ(Captions(form.MainMenu1->actions()), (QStringList{"Ficheiro", "Opções", "Ajuda"}));
+    EXPECT_EQ(Captions(form.Ficheiro1->actions()), (QStringList{"Sair"}));
+    EXPECT_EQ(Captions(form.Opes1->actions()), (QStringList{"Fullscreen", "Som"}));
+    EXPECT_EQ(Captions(form.Ajuda1->actions()), (QStringList{"Sobre"}));
+    EXPECT_TRUE(form.Som1->isCheckable());
+    for (QAction* item : {form.Sair1, form.Fullscreen1, form.Som1, form.Sobre1})
+        EXPECT_TRUE(item->shortcut().isEmpty()) << item->text().toStdString();
+}
+
+TEST(MainWindowTest, OpensCentredWithA400By400DrawingAreaBelowTheMenu)
+{
+    TForm1 form({});
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.DXDraw1->size(), QSize(400, 400));
+    EXPECT_EQ(form.DXDraw1->mapTo(&form, QPoint(0, 0)).y(), form.MainMenu1->height());
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    EXPECT_LE(std::abs(form.frameGeometry().center().x() - desktop.center().x()), 1);
+    EXPECT_LE(std::abs(form.frameGeometry().center().y() - desktop.center().y()), 1);
+    EXPECT_TRUE(form.DXDraw1->Initialized());
+}
+
+TEST(MainWindowTest, TimerWakesForTheNextChangeOfSecondOnly)
+{
+    TForm1 form({});
+    EXPECT_TRUE(form.Timer1->isActive());
+    EXPECT_TRUE(form.Timer1->isSingleShot());
+    EXPECT_EQ(form.Timer1->timerType(), Qt::PreciseTimer);
+    EXPECT_EQ(MsUntilNextSecond(QTime(10, 8, 37, 0)), 1000);
+    EXPECT_EQ(MsUntilNextSecond(QTime(10, 8, 37, 250)), 750);
+    EXPECT_EQ(MsUntilNextSecond(QTime(23, 59, 59, 999)), 1);
+}
+
+TEST(MainWindowTest, SairClosesTheWindowAndEndsTheEventLoop)
+{
+    TForm1 form({});
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTimer::singleShot(0, form.Sair1, &QAction::trigger);
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(2); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(form.isVisible());
+}
+
+} // namespace
