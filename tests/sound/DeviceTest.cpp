@@ -192,6 +192,28 @@ TEST_F(OpenDevice, AFormatTheDeviceCannotHoldFailsEachPlay)
     EXPECT_TRUE(Tick().Ready()) << "one wave the device cannot hold leaves the others alone";
 }
 
+TEST_F(OpenDevice, ABufferThatCannotBeFilledStaysSilent)
+{
+    // A rate of 0 samples per second is a format OpenAL knows with a rate it
+    // refuses: the buffer is made, but the samples never go into it.
+    TWaveCollectionItem& still = list.Add(QStringLiteral("still"),
+                                          ReadWave(RiffImage(Chunk("fmt ", PcmFormat(1, 0, 16)) + Chunk("data", SampleBytes(ClickSamples())))));
+    ASSERT_TRUE(still.Ready());
+    try {
+        still.Restore();
+        FAIL() << "the samples went into the buffer";
+    } catch (const EDirectSoundBufferError& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Sound Buffer cannot be locked"));
+    }
+    EXPECT_NO_THROW(still.Play(false));
+    ASSERT_EQ(still.Copies().size(), 1u);
+    ALint buffer = 0;
+    ALint size = -1;
+    alGetSourcei(still.Copies()[0], AL_BUFFER, &buffer);
+    alGetBufferi(static_cast<ALuint>(buffer), AL_SIZE, &size);
+    EXPECT_EQ(size, 0);
+}
+
 TEST_F(OpenDevice, ReopeningPutsTheSamplesBackOnTheDevice)
 {
     sound.Initialize();
