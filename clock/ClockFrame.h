@@ -1,0 +1,23 @@
+#pragma once
+
+#include "FrameLayer.h"
+
+#include <functional>
+
+struct TimeOfDay {
+    int Hour, Min, Sec;
+};
+
+// The local time of day; the one place the clock reads it.
+TimeOfDay LocalTimeOfDay();
+
+// The once-a-second frame. Does nothing while now.Sec equals LastSecond. On a
+// new second it stores the second, plays the tick (errors there are
+// dropped), and, when the layer is ready, clears the surface, draws the dial
+// scaled to fit and centred, the hour, minute and second hands turned about
+// the centre and the axle cap on top, and presents the frame. An error in a
+// hand or the axle leaves out only that picture; any other error in the
+// drawing abandons the frame unpresented. An error from IsReadyToDraw is
+// passed on.
+void RunClockFrame(const TimeOfDay& now, int& LastSecond, const std::function<void()>& PlayTick,
+                   TFrameLayer& layer);

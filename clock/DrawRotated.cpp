@@ -1,0 +1,218 @@
+#include "DrawRotated.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Source coordinates are stepped along a row in fixed point with 32 fraction
+// bits. Integer steps make the span of a row exact: the pixels found inside
+// the source are the pixels the loop reads, so the loop needs no bounds test.
+constexpr double FixedOne = 4294967296.0;
+// No surface is 2^28 pixels wide, so clamping a coordinate to ±2^29 changes no
+// decision and keeps every sum of two coordinates inside 64 bits.
+constexpr double FixedLimit = 536870912.0;
+
+long long ToFixed(double value)
+{
+    return std::llround(std::clamp(value, -FixedLimit, FixedLimit) * FixedOne);
+}
+
+long long FloorDiv(long long a, long long b)   // b > 0
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+long long CeilDiv(long long a, long long b)    // b > 0
+{
+    return -FloorDiv(-a, b);
+}
+
+// Columns or steps first..last, inclusive; empty when first > last.
+struct Span {
+    long long first, last;
+    bool IsEmpty() const { return first > last; }
+};
+
+// One source coordinate along a row: Start + Step·n at the n-th pixel.
+struct FixedLine {
+    long long Start, Step;
+
+    // The n of span for which Low <= Start + Step·n < High, solved exactly.
+    Span Inside(long long low, long long high, Span span) const
+    {
+        if (Step > 0) {
+            span.first = std::max(span.first, CeilDiv(low - Start, Step));
+            span.last = std::min(span.last, CeilDiv(high - Start, Step) - 1);
+        } else if (Step < 0) {
+            span.first = std::max(span.first, FloorDiv(Start - high, -Step) + 1);
+            span.last = std::min(span.last, FloorDiv(Start - low, -Step));
+        } else if (Start < low || Start >= high) {
+            span.last = span.first - 1;
+        }
+        return span;
+    }
+};
+
+// The scaled, turned pattern seen from the surface. For a surface pixel
+// (px, py), with dx = px − X and dy = py − Y, the source position is
+//   u = srcLeft + CenterX·srcW + (dx·cos + dy·sin)·srcW / Width
+//   v = srcTop + CenterY·srcH + (dy·cos − dx·sin)·srcH / Height.
+// Along a row both are affine in dx.
+class TurnedPattern {
+public:
+    TurnedPattern(const TRect& pattern, int x, int y, int width, int height, double centerX, double centerY,
+                  double angle)
+        : m_pattern(pattern), m_x(x), m_y(y), m_width(width), m_height(height), m_centerX(centerX),
+          m_centerY(centerY), m_cos(std::cos(angle)), m_sin(std::sin(angle)),
+          m_uPerPixel(double(pattern.Right - pattern.Left) / width),
+          m_vPerPixel(double(pattern.Bottom - pattern.Top) / height)
+    {
+    }
+
+    // The bounding box of the four turned corners, limited to the surface.
+    bool CoveredBox(int surfaceWidth, int surfaceHeight, Span& columns, Span& rows) const
+    {
+        double minX = HUGE_VAL, maxX = -HUGE_VAL, minY = HUGE_VAL, maxY = -HUGE_VAL;
+        for (double cornerX : {0.0, double(m_width)}) {
+            for (double cornerY : {0.0, double(m_height)}) {
+                const double ax = cornerX - m_centerX * m_width, ay = cornerY - m_centerY * m_height;
+                const double px = m_x + ax * m_cos - ay * m_sin, py = m_y + ax * m_sin + ay * m_cos;
+                if (!std::isfinite(px) || !std::isfinite(py))
+                    return false;
+                minX = std::min(minX, px), maxX = std::max(maxX, px);
+                minY = std::min(minY, py), maxY = std::max(maxY, py);
+            }
+        }
+        columns = Limit(minX, maxX, surfaceWidth);
+        rows = Limit(minY, maxY, surfaceHeight);
+        return !columns.IsEmpty() && !rows.IsEmpty();
+    }
+
+    // The columns of row py whose samples fall inside the pattern, and where
+    // the first of them samples.
+    Span RowSpan(int py, Span columns, FixedLine& u, FixedLine& v) const
+    {
+        const double dy = double(py) - m_y;
+        const double uAt = m_pattern.Left + m_centerX * (m_pattern.Right - m_pattern.Left) + dy * m_sin * m_uPerPixel;
+        const double uStep = m_cos * m_uPerPixel;
+        const double vAt = m_pattern.Top + m_centerY * (m_pattern.Bottom - m_pattern.Top) + dy * m_cos * m_vPerPixel;
+        const double vStep = -m_sin * m_vPerPixel;
+        // A floating-point estimate first, a pixel wider on each side than
+        // needed; the exact cut is then made in fixed point.
+        columns = Estimate(uAt, uStep, m_pattern.Left, m_pattern.Right, columns);
+        columns = Estimate(vAt, vStep, m_pattern.Top, m_pattern.Bottom, columns);
+        if (columns.IsEmpty())
+            return columns;
+        const double dx = double(columns.first) - m_x;
+        u = FixedLine{ToFixed(uAt + uStep * dx), ToFixed(std::clamp(uStep, -FixedLimit, FixedLimit))};
+        v = FixedLine{ToFixed(vAt + vStep * dx), ToFixed(std::clamp(vStep, -FixedLimit, FixedLimit))};
+        Span steps{0, columns.last - columns.first};
+        steps = u.Inside(Fixed(m_pattern.Left), Fixed(m_pattern.Right), steps);
+        steps = v.Inside(Fixed(m_pattern.Top), Fixed(m_pattern.Bottom), steps);
+        if (steps.IsEmpty())
+            return steps;
+        u.Start += u.Step * steps.first;
+        v.Start += v.Step * steps.first;
+        return Span{columns.first + steps.first, columns.first + steps.last};
+    }
+
+private:
+    static long long Fixed(int coordinate) { return (long long)coordinate << 32; }
+
+    static Span Limit(double from, double to, int size)
+    {
+        const double first = std::max(std::floor(from), 0.0), last = std::min(std::ceil(to), size - 1.0);
+        return first > last ? Span{1, 0} : Span{(long long)first, (long long)last};
+    }
+
+    // Narrows columns to those whose at + step·(px − X) may lie in [low, high).
+    Span Estimate(double at, double step, int low, int high, Span columns) const
+    {
+        if (!std::isfinite(at))
+            return Span{1, 0};
+        if (step == 0)
+            return at >= low - 1 && at <= high + 1 ? columns : Span{1, 0};
+        const double t1 = (low - at) / step, t2 = (high - at) / step;
+        const double from = m_x + std::min(t1, t2) - 1, to = m_x + std::max(t1, t2) + 1;
+        const double first = std::max(std::floor(from), double(columns.first));
+        const double last = std::min(std::ceil(to), double(columns.last));
+        return first > last ? Span{1, 0} : Span{(long long)first, (long long)last};
+    }
+
+    TRect m_pattern;
+    int m_x, m_y, m_width, m_height;
+    double m_centerX, m_centerY, m_cos, m_sin;
+    double m_uPerPixel, m_vPerPixel;
+};
+
+template <bool Keyed>
+void DrawSpan(std::uint32_t* to, long long count, const TDirectDrawSurface& source, FixedLine u, FixedLine v,
+              std::uint32_t key)
+{
+    const std::uint32_t* pixels = source.Bits();
+    const long long stride = source.Width();
+    long long uAt = u.Start, vAt = v.Start;
+    for (long long i = 0; i < count; ++i) {
+        const std::uint32_t pixel = pixels[(vAt >> 32) * stride + (uAt >> 32)];
+        if constexpr (Keyed)
+            to[i] = pixel == key ? to[i] : pixel;
+        else
+            to[i] = pixel;
+        uAt += u.Step;
+        vAt += v.Step;
+    }
+}
+
+bool LiesInside(const TRect& pattern, const TDirectDrawSurface& surface)
+{
+    return pattern.Left >= 0 && pattern.Top >= 0 && pattern.Right <= surface.Width()
+        && pattern.Bottom <= surface.Height();
+}
+
+bool CanDraw(TPictureCollectionItem& item, const TDirectDrawSurface& dest, int width, int height, int patternIndex)
+{
+    if (!item.Initialized() || patternIndex < 0 || patternIndex >= item.PatternCount())
+        return false;
+    if (dest.IsEmpty() || width == 0 || height == 0 || item.Surface().IsEmpty())
+        return false;
+    const TRect pattern = item.PatternRect(patternIndex);
+    return pattern.Right > pattern.Left && pattern.Bottom > pattern.Top && LiesInside(pattern, item.Surface());
+}
+
+} // namespace
+
+void DrawRotated(TPictureCollectionItem& item, TDirectDrawSurface& dest, int X, int Y, int Width, int Height,
+                 int patternIndex, double CenterX, double CenterY, double Angle)
+{
+    if (!CanDraw(item, dest, Width, Height, patternIndex))
+        return;
+    // No placement follows from a coordinate that is not a number.
+    if (!std::isfinite(CenterX) || !std::isfinite(CenterY) || !std::isfinite(Angle))
+        return;
+    const TurnedPattern turned(item.PatternRect(patternIndex), X, Y, Width, Height, CenterX, CenterY, Angle);
+    Span columns, rows;
+    if (!turned.CoveredBox(dest.Width(), dest.Height(), columns, rows))
+        return;
+    const TDirectDrawSurface& source = item.Surface();
+    for (long long py = rows.first; py <= rows.last; ++py) {
+        FixedLine u{}, v{};
+        const Span span = turned.RowSpan(int(py), columns, u, v);
+        if (span.IsEmpty())
+            continue;
+        std::uint32_t* to = dest.Row(int(py)) + span.first;
+        const long long count = span.last - span.first + 1;
+        if (item.Transparent)
+            DrawSpan<true>(to, count, source, u, v, source.ColorKey);
+        else
+            DrawSpan<false>(to, count, source, u, v, 0);
+    }
+}
+
+void DrawRotatedSteps(TPictureCollectionItem& item, TDirectDrawSurface& dest, int X, int Y, int Width, int Height,
+                      int patternIndex, double CenterX, double CenterY, int Angle)
+{
+    const long double turn = 6.283185307179586477L;
+    const double angle = double(turn * (Angle & 255) / 256);
+    DrawRotated(item, dest, X, Y, Width, Height, patternIndex, CenterX, CenterY, angle);
+}

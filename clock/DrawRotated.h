@@ -1,0 +1,17 @@
+#pragma once
+
+#include "DirectDrawSurface.h"
+#include "PictureCollection.h"
+
+// Draws pattern patternIndex of the item scaled to Width × Height and turned
+// by Angle radians (clockwise on the screen, 0 upright) about its pivot
+// (CenterX·Width, CenterY·Height), which is put on the surface point (X, Y).
+// Each covered pixel takes the nearest source pixel, with no blending; a
+// colour-keyed item leaves the destination alone where the key shows.
+void DrawRotated(TPictureCollectionItem& item, TDirectDrawSurface& dest, int X, int Y, int Width, int Height,
+                 int patternIndex, double CenterX, double CenterY, double Angle);
+
+// The same, with Angle in steps of 1/256 turn; only its low 8 bits count, so
+// -64 is a quarter turn counter-clockwise.
+void DrawRotatedSteps(TPictureCollectionItem& item, TDirectDrawSurface& dest, int X, int Y, int Width, int Height,
+                      int patternIndex, double CenterX, double CenterY, int Angle);

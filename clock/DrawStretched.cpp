@@ -1,0 +1,83 @@
+#include "DrawStretched.h"
+
+#include "PatternScaler.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+bool IsEmpty(const TRect& rect)
+{
+    return rect.Right <= rect.Left || rect.Bottom <= rect.Top;
+}
+
+// The part of rect that lies on a surface of the given size, in rect's own
+// coordinates; empty when rect misses the surface.
+TWindow VisibleWindow(const TRect& rect, int surfaceWidth, int surfaceHeight)
+{
+    const long long left = std::max(rect.Left, 0), top = std::max(rect.Top, 0);
+    const long long right = std::min(rect.Right, surfaceWidth), bottom = std::min(rect.Bottom, surfaceHeight);
+    if (right <= left || bottom <= top)
+        return TWindow();
+    return TWindow{left - rect.Left, top - rect.Top, int(right - left), int(bottom - top)};
+}
+
+// The scaled window, resampled only when the picture, pattern, filter,
+// rectangle size or visible part changed since the item's last stretched
+// draw. A new upload of the picture forgets it.
+const TScaledPattern& ScaledWindow(TPictureCollectionItem& item, int patternIndex, long long rectWidth,
+                                   long long rectHeight, const TWindow& window)
+{
+    TScaledPattern& scaled = item.Scaled();
+    const bool smooth = !item.Transparent;
+    if (!scaled.Holds(patternIndex, smooth, rectWidth, rectHeight, window)) {
+        scaled.Pixels = ScalePatternWindow(item.Surface(), item.PatternRect(patternIndex), rectWidth, rectHeight,
+                                           window, smooth ? TScaleFilter::Smooth : TScaleFilter::Nearest);
+        scaled.PatternIndex = patternIndex;
+        scaled.Smooth = smooth;
+        scaled.RectWidth = rectWidth;
+        scaled.RectHeight = rectHeight;
+        scaled.Window = window;
+    }
+    return scaled;
+}
+
+void CopyOpaque(const TScaledPattern& scaled, TDirectDrawSurface& dest, int left, int top)
+{
+    const TWindow& window = scaled.Window;
+    for (int y = 0; y < window.Height; ++y)
+        std::memcpy(dest.Row(top + y) + left, &scaled.Pixels[std::size_t(y) * window.Width],
+                    std::size_t(window.Width) * sizeof(std::uint32_t));
+}
+
+void CopyKeyed(const TScaledPattern& scaled, TDirectDrawSurface& dest, int left, int top, std::uint32_t key)
+{
+    const TWindow& window = scaled.Window;
+    for (int y = 0; y < window.Height; ++y) {
+        const std::uint32_t* from = &scaled.Pixels[std::size_t(y) * window.Width];
+        std::uint32_t* to = dest.Row(top + y) + left;
+        for (int x = 0; x < window.Width; ++x)
+            to[x] = from[x] == key ? to[x] : from[x];
+    }
+}
+
+} // namespace
+
+void DrawStretched(TPictureCollectionItem& item, TDirectDrawSurface& dest, const TRect& rect, int patternIndex)
+{
+    if (!item.Initialized() || patternIndex < 0 || patternIndex >= item.PatternCount() || IsEmpty(rect))
+        return;
+    if (IsEmpty(item.PatternRect(patternIndex)))
+        return;
+    const TWindow window = VisibleWindow(rect, dest.Width(), dest.Height());
+    if (window.Width == 0)
+        return;
+    const long long rectWidth = (long long)rect.Right - rect.Left, rectHeight = (long long)rect.Bottom - rect.Top;
+    const TScaledPattern& scaled = ScaledWindow(item, patternIndex, rectWidth, rectHeight, window);
+    const int left = std::max(rect.Left, 0), top = std::max(rect.Top, 0);
+    if (item.Transparent)
+        CopyKeyed(scaled, dest, left, top, item.Surface().ColorKey);
+    else
+        CopyOpaque(scaled, dest, left, top);
+}

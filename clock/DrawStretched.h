@@ -1,0 +1,14 @@
+#pragma once
+
+#include "DirectDrawSurface.h"
+#include "PictureCollection.h"
+#include "Rect.h"
+
+// Draws pattern patternIndex of the item scaled onto rect, each axis by its
+// own factor. Only the part of rect on the surface is written, at the place
+// and scale it has within the whole rect. Opaque items are filtered like a
+// photograph; colour-keyed items are scaled pixel for pixel and leave the
+// destination alone where the key shows. Nothing happens for an item that is
+// not initialised, a pattern that does not exist or is empty, or an empty
+// rect.
+void DrawStretched(TPictureCollectionItem& item, TDirectDrawSurface& dest, const TRect& rect, int patternIndex);

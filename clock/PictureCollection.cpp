@@ -1,0 +1,85 @@
+#include "PictureCollection.h"
+
+#include "DevicePixels.h"
+
+#include <QPainter>
+
+void TPictureCollectionItem::Upload(int bitCount)
+{
+    Release();
+    // Drawn onto black, as a picture drawn onto a new surface would be, so a
+    // picture with an alpha channel still gives plain device colours.
+    QImage opaque(Picture.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::black);
+    if (!Picture.isNull()) {
+        QPainter painter(&opaque);
+        painter.drawImage(0, 0, Picture);
+    }
+    TDirectDrawSurface surface(opaque.width(), opaque.height(), bitCount);
+    for (int y = 0; y < surface.Height(); ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(opaque.constScanLine(y));
+        std::uint32_t* out = surface.Row(y);
+        for (int x = 0; x < surface.Width(); ++x)
+            out[x] = DeviceValue(in[x], bitCount);
+    }
+    surface.ColorKey = DeviceValueOfColor(TransparentColor, bitCount);
+    m_surface = std::move(surface);
+    CutPatterns();
+    m_initialized = true;
+}
+
+void TPictureCollectionItem::Release()
+{
+    m_initialized = false;
+    m_surface = TDirectDrawSurface();
+    m_patterns.clear();
+    m_scaled.Forget();
+}
+
+// Patterns lie in rows, left to right and top to bottom, SkipWidth and
+// SkipHeight apart; only whole patterns count.
+void TPictureCollectionItem::CutPatterns()
+{
+    const int width = m_surface.Width(), height = m_surface.Height();
+    const int patternWidth = PatternWidth > 0 ? PatternWidth : width;
+    const int patternHeight = PatternHeight > 0 ? PatternHeight : height;
+    if (patternWidth == 0 || patternHeight == 0) {
+        m_patterns.push_back(TRect{0, 0, 0, 0});
+        return;
+    }
+    const int skipWidth = std::max(SkipWidth, 0), skipHeight = std::max(SkipHeight, 0);
+    const int columns = (width + skipWidth) / (patternWidth + skipWidth);
+    const int rows = (height + skipHeight) / (patternHeight + skipHeight);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const int left = column * (patternWidth + skipWidth);
+            const int top = row * (patternHeight + skipHeight);
+            m_patterns.push_back(TRect{left, top, left + patternWidth, top + patternHeight});
+        }
+    }
+}
+
+TPictureCollectionItem& TPictureCollection::Add()
+{
+    m_items.push_back(std::make_unique<TPictureCollectionItem>());
+    return *m_items.back();
+}
+
+TPictureCollectionItem& Find(TPictureCollection& items, const QString& name)
+{
+    for (int i = 0; i < items.Count(); ++i) {
+        if (items[i].Name.compare(name, Qt::CaseInsensitive) == 0)
+            return items[i];
+    }
+    throw EPictureCollectionError(QStringLiteral("Image '%1' not found").arg(name));
+}
+
+int ImageWidth(const TPictureCollectionItem& item)
+{
+    return item.PatternWidth > 0 ? item.PatternWidth : item.Picture.width();
+}
+
+int ImageHeight(const TPictureCollectionItem& item)
+{
+    return item.PatternHeight > 0 ? item.PatternHeight : item.Picture.height();
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "Color.h"
+#include "DirectDrawSurface.h"
+#include "Exception.h"
+#include "Rect.h"
+#include "ScaledPattern.h"
+
+#include <QImage>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+PENDRAL_DECLARE_ERROR(EPictureCollectionError, Exception);
+
+// One named picture of an image list. While the drawing control is
+// initialised the picture is held on a surface in the display's pixel
+// format, cut into patterns that the draws address by index.
+class TPictureCollectionItem {
+public:
+    QString Name;
+    QImage Picture;
+    // Size of one pattern; 0 stands for the picture's size.
+    int PatternWidth = 0;
+    int PatternHeight = 0;
+    // Gap between neighbouring patterns.
+    int SkipWidth = 0;
+    int SkipHeight = 0;
+    // Where the surface would live on a device with separate video memory;
+    // every surface here is in system memory, so it changes nothing.
+    bool SystemMemory = false;
+    bool Transparent = true;
+    TColor TransparentColor = 0x000000;   // black
+
+    // Puts the picture on a new surface in the pixel format of a display
+    // bitCount bits deep and sets the colour key. Raises
+    // EDirectDrawSurfaceError "Surface cannot be made" when the surface
+    // cannot be had.
+    void Upload(int bitCount);
+    // Lets the surface go; draws with the item then do nothing.
+    void Release();
+
+    bool Initialized() const { return m_initialized; }
+    int PatternCount() const { return static_cast<int>(m_patterns.size()); }
+    TRect PatternRect(int index) const { return m_patterns[index]; }
+    const TDirectDrawSurface& Surface() const { return m_surface; }
+    // The last stretched draw's result, kept for the next one.
+    TScaledPattern& Scaled() { return m_scaled; }
+
+private:
+    void CutPatterns();
+
+    bool m_initialized = false;
+    TDirectDrawSurface m_surface;
+    std::vector<TRect> m_patterns;
+    TScaledPattern m_scaled;
+};
+
+// The items of an image list, in list order. Items keep their address for
+// the life of the collection, so a reference from Find stays good.
+class TPictureCollection {
+public:
+    TPictureCollectionItem& Add();
+    int Count() const { return static_cast<int>(m_items.size()); }
+    TPictureCollectionItem& operator[](int index) { return *m_items[index]; }
+    const TPictureCollectionItem& operator[](int index) const { return *m_items[index]; }
+    void Clear() { m_items.clear(); }
+
+private:
+    std::vector<std::unique_ptr<TPictureCollectionItem>> m_items;
+};
+
+// The first item whose name matches, letter case aside. Raises
+// EPictureCollectionError "Image '%s' not found" when none does.
+TPictureCollectionItem& Find(TPictureCollection& items, const QString& name);
+
+// The size of one pattern: PatternWidth (PatternHeight) when set, else the
+// picture's.
+int ImageWidth(const TPictureCollectionItem& item);
+int ImageHeight(const TPictureCollectionItem& item);

@@ -1,0 +1,248 @@
+#include "DrawStretched.h"
+#include "PixelFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage Greys(const std::vector<std::vector<int>>& rows)
+{
+    QImage picture(int(rows[0].size()), int(rows.size()), QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(rows[y][x], rows[y][x], rows[y][x]));
+    return picture;
+}
+
+std::vector<std::vector<int>> GreysOf(const TDirectDrawSurface& surface)
+{
+    std::vector<std::vector<int>> rows(surface.Height());
+    for (int y = 0; y < surface.Height(); ++y)
+        for (int x = 0; x < surface.Width(); ++x)
+            rows[y].push_back(int(surface.Pixel(x, y) & 0xFF));
+    return rows;
+}
+
+using Greys_ = std::vector<std::vector<int>>;
+
+TEST(DrawStretched, AtItsOwnSizeAPictureIsCopiedUnchanged)
+{
+    for (bool transparent : {false, true}) {
+        TPictureCollection items;
+        TPictureCollectionItem& item = UploadedItem(items, "x", PictureOf({"RGB", "WYR"}), transparent);
+        TDirectDrawSurface dest = Background(5, 4);
+        DrawStretched(item, dest, TRect{1, 1, 4, 3}, 0);
+        EXPECT_EQ(RowsOf(dest), (PixelRows{"ooooo", "oRGBo", "oWYRo", "ooooo"})) << transparent;
+    }
+}
+
+TEST(DrawStretched, AnOpaquePictureShrunkAveragesTheAreaEachPixelCovers)
+{
+    TPictureCollection items;
+    TPictureCollectionItem& item = UploadedItem(items, "x", Greys({{10, 20, 30, 50}, {30, 40, 90, 110}}), false);
+    TDirectDrawSurface dest(2, 1);
+    DrawStretched(item, dest, TRect{0, 0, 2, 1}, 0);
+    EXPECT_EQ(GreysOf(dest), (Greys_{{25, 70}}));
+}
+
+TEST(DrawStretched, AShrinkByAFractionWeighsThePartlyCoveredPixels)
+{
+    // Three pixels into two: each output pixel covers one and a half.
+    TPictureCollection items;
+    TPictureCollectionItem& item = UploadedItem(items, "x", Greys({{30, 90, 150}}), false);
+    TDirectDrawSurface dest(2, 1);
+    DrawStretched(item, dest, TRect{0, 0, 2, 1}, 0);
+    EXPECT_EQ(GreysOf(dest), (Greys_{{50, 130}}));
+}
+
+TEST(DrawStretched, AnOpaquePictureEnlargedIsInterpolatedBetweenPixelCentres)
+{
+    TPictureCollection items;
+    TPictureCollectionItem& item = UploadedItem(items, "x", Greys({{0, 100}}), false);
+    TDirectDrawSurface dest(4, 2);
+    DrawStretched(item, dest, TRect{0, 0, 4, 2}, 0);
+    EXPECT_EQ(GreysOf(dest), (Greys_{{0, 25, 75, 100}, {0, 25, 75, 100}}));
+}
+
+TEST(DrawStretched, AKeyedPictureTakesTheNearestPixelAndLeavesTheKeyOut)
+{
+    TPictureCollection items;
+    TPictureCollectionItem& item = UploadedItem(items, "x", PictureOf({"R.", ".G"}), true);
+    TDirectDrawSurface dest = Background(4, 4);
+    DrawStretched(item, dest, TRect{0, 0, 4, 4}, 0);
+    EXPECT_EQ(RowsOf(dest), (PixelRows{"RRoo", "RRoo", "ooGG", "ooGG"}));
+}
+
+TEST(DrawStretched, AnOpaquePictureWritesTheKeyColourToo)
+{
+    TPictureCollection items;
+    TPictureCollectionItem& item = UploadedItem(items, "x", PictureOf({"R.", ".G"}), false);
+    TDirectDrawSurface dest = Background(2, 2);
+    DrawStretched(item, dest, TRect{0, 0, 2, 2}, 0);
+    EXPECT_EQ(RowsOf(dest), (PixelRows{"R.", ".G"}));
+}
+
+TEST(DrawStretched, EachAxisHasItsOwnScale)
+{
+    TPictureCollection items;
+    TPictureCollectionItem& item = UploadedItem(items, "x", PictureOf({"RG", "BW"}), true);
+    TDirectDrawSurface dest = Background(6, 2);
+    DrawStretched(item, dest, TRect{0, 0, 6, 1}, 0);
+    // One row from two: its centre falls on the edge between them, in the second.
+    EXPECT_EQ(RowsOf(dest), (PixelRows{"BBBWWW", "oooooo"}));
+}
+
+TEST(DrawStretched, ARectangleLargerThanTheSurfaceShowsThePicturesMiddleAtItsScale)
+{
+    TPictureCollection items;
+    TPictureCollectionItem& item = UploadedItem(items, "x", PictureOf({"RGB", "WYR", "BGW"}), true);
+    TDirectDrawSurface dest = Background(3, 3);
+    // Three times the picture, centred on the surface: the surface shows the
+    // middle source pixel, three by three.
+    DrawStretched(item, dest, TRect{-3, -3, 6, 6}, 0);
+    EXPECT_EQ(RowsOf(dest), (PixelRows{"YYY", "YYY", "YYY"}));
+}
+
+// Cutting a stretched picture at the surface's edges must not move or
+// rescale the part that shows, whichever filter draws it.
+class DrawStretchedCut : public ::testing::TestWithParam<TRect> {};
+
+TEST_P(DrawStretchedCut, TheVisiblePartLiesWhereItWouldWithoutTheCut)
+{
+    const TRect rect = GetParam();
+    const int margin = 20;
+    for (bool transparent : {false, true}) {
+        TPictureCollection items;
+        QImage picture(7, 5, QImage::Format_RGB32);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 7; ++x)
+                picture.setPixel(x, y, qRgb(x * 35, y * 50, (x * y * 13) % 256));
+        TPictureCollectionItem& item = UploadedItem(items, "x", picture, transparent);
+        TDirectDrawSurface small = Background(8, 8);
+        TDirectDrawSurface large = Background(8 + 2 * margin, 8 + 2 * margin);
+        DrawStretched(item, small, rect, 0);
+        DrawStretched(item, large,
+                      TRect{rect.Left + margin, rect.Top + margin, rect.Right + margin, rect.Bottom + margin}, 0);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                ASSERT_EQ(small.Pixel(x, y), large.Pixel(x + margin, y + margin))
+                    << x << "," << y << " transparent " << transparent;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, DrawStretchedCut,
+                         ::testing::Values(TRect{-5, -3, 6, 7}, TRect{3, 4, 15, 13}, TRect{-10, 2, 18, 5},
+                                           TRect{2, -1, 5, 20}, TRect{-4, -4, 3, 3}));
+
+struct NothingCase {
+    const char* what;
+    TRect rect;
+    int patternIndex;
+    bool initialised;
+};
+
+class DrawStretchedNothing : public ::testing::TestWithParam<NothingCase> {};
+
+TEST_P(DrawStretchedNothing, LeavesTheSurfaceAsItWas)
+{
+    const NothingCase& c = GetParam();
+    TPictureCollection items;
+    TPictureCollectionItem& item = UploadedItem(items, "x", PictureOf({"RG", "BW"}), false);
+    if (!c.initialised)
+        item.Release();
+    TDirectDrawSurface dest = Background(4, 4);
+    DrawStretched(item, dest, c.rect, c.patternIndex);
+    EXPECT_EQ(RowsOf(dest), (PixelRows(4, "oooo"))) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DrawStretchedNothing,
+                         ::testing::Values(NothingCase{"pattern 1 of one", {0, 0, 4, 4}, 1, true},
+                                           NothingCase{"pattern -1", {0, 0, 4, 4}, -1, true},
+                                           NothingCase{"no width", {2, 0, 2, 4}, 0, true},
+                                           NothingCase{"right before left", {3, 0, 1, 4}, 0, true},
+                                           NothingCase{"bottom before top", {0, 3, 4, 1}, 0, true},
+                                           NothingCase{"wholly off the surface", {4, 0, 8, 4}, 0, true},
+                                           NothingCase{"item not initialised", {0, 0, 4, 4}, 0, false}));
+
+TEST(DrawStretched, APictureWithoutPixelsDrawsNothing)
+{
+    TPictureCollection items;
+    TPictureCollectionItem& item = UploadedItem(items, "x", QImage(), false);
+    TDirectDrawSurface dest = Background(2, 2);
+    DrawStretched(item, dest, TRect{0, 0, 2, 2}, 0);
+    EXPECT_EQ(RowsOf(dest), (PixelRows{"oo", "oo"}));
+}
+
+TEST(DrawStretched, ARectangleFarLargerThanAnySurfaceCostsOnlyItsVisiblePart)
+{
+    TPictureCollection items;
+    TPictureCollectionItem& item = UploadedItem(items, "x", Greys({{0, 200}}), false);
+    TDirectDrawSurface dest(4, 1);
+    // Two billion pixels wide; the surface sees the first four, in the first
+    // half's flat part before the interpolation reaches them.
+    DrawStretched(item, dest, TRect{0, 0, 2000000000, 1}, 0);
+    EXPECT_EQ(GreysOf(dest), (Greys_{{0, 0, 0, 0}}));
+    EXPECT_EQ(item.Scaled().Pixels.size(), 4u);
+}
+
+TEST(DrawStretched, DrawingAgainIntoTheSameRectangleGivesTheSamePixels)
+{
+    TPictureCollection items;
+    TPictureCollectionItem& item = UploadedItem(items, "x", Greys({{0, 100, 40}, {90, 20, 250}}), false);
+    TDirectDrawSurface first(5, 3), second = Background(5, 3);
+    DrawStretched(item, first, TRect{0, 0, 5, 3}, 0);
+    DrawStretched(item, second, TRect{0, 0, 5, 3}, 0);
+    EXPECT_EQ(GreysOf(first), GreysOf(second));
+}
+
+TEST(DrawStretched, ANewUploadOfTheItemIsDrawnNotTheOldPicture)
+{
+    TPictureCollection items;
+    TPictureCollectionItem& item = UploadedItem(items, "x", PictureOf({"RR", "RR"}), false);
+    TDirectDrawSurface dest(3, 3);
+    DrawStretched(item, dest, TRect{0, 0, 3, 3}, 0);
+    item.Picture = PictureOf({"GG", "GG"});
+    item.Upload(32);
+    DrawStretched(item, dest, TRect{0, 0, 3, 3}, 0);
+    EXPECT_EQ(RowsOf(dest), (PixelRows{"GGG", "GGG", "GGG"}));
+}
+
+TEST(DrawStretched, SwitchingTransparencyBetweenDrawsChangesTheFilter)
+{
+    TPictureCollection items;
+    TPictureCollectionItem& item = UploadedItem(items, "x", Greys({{0, 100}}), false);
+    TDirectDrawSurface dest(4, 1);
+    DrawStretched(item, dest, TRect{0, 0, 4, 1}, 0);
+    item.Transparent = true;
+    ClearSurface(dest, ColourOf('o'));
+    DrawStretched(item, dest, TRect{0, 0, 4, 1}, 0);
+    EXPECT_EQ(RowsOf(dest), (PixelRows{"oo??"}));
+    EXPECT_EQ(dest.Pixel(3, 0), 0x646464u);
+}
+
+TEST(DrawStretched, OnA16BitDisplayTheFilteredPixelsKeepTheDisplaysPrecision)
+{
+    TPictureCollection items;
+    TPictureCollectionItem& item = UploadedItem(items, "x", Greys({{0, 255}}), false, 16);
+    TDirectDrawSurface dest(5, 1);
+    DrawStretched(item, dest, TRect{0, 0, 5, 1}, 0);
+    for (int x = 0; x < 5; ++x) {
+        const std::uint32_t pixel = dest.Pixel(x, 0);
+        const int red = (pixel >> 16) & 0xFF, green = (pixel >> 8) & 0xFF;
+        EXPECT_EQ(red, (red >> 3 << 3) | (red >> 5)) << x;
+        EXPECT_EQ(green, (green >> 2 << 2) | (green >> 6)) << x;
+    }
+    EXPECT_NE(dest.Pixel(2, 0), 0u);
+    EXPECT_NE(dest.Pixel(2, 0), 0xFFFFFFu);
+}
+
+TEST(ClearSurface, GivesEveryPixelTheRawValue)
+{
+    TDirectDrawSurface surface = SurfaceOf({"RGB", "W.Y"});
+    ClearSurface(surface, 0xAB123456u);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(surface.Pixel(x, y), 0xAB123456u);
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+#include "DXDraw.h"
+#include "DXImageList.h"
+#include "ImageCatalogue.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ImageCatalogue, HoldsTheFivePicturesInOrderWithTheirSizesAndTransparency)
+{
+    TDXImageList list;
+    LoadImageCatalogue(list);
+    const struct {
+        const char* name;
+        int width, height;
+        bool transparent;
+    } expected[] = {{"pendral", 1344, 1344, false},
+                    {"eixo", 81, 81, true},
+                    {"h", 129, 440, true},
+                    {"m", 107, 526, true},
+                    {"s", 107, 526, true}};
+    ASSERT_EQ(list.Items.Count(), 5);
+    for (int i = 0; i < 5; ++i) {
+        const TPictureCollectionItem& item = list.Items[i];
+        EXPECT_EQ(item.Name, QString::fromLatin1(expected[i].name)) << i;
+        EXPECT_EQ(ImageWidth(item), expected[i].width) << expected[i].name;
+        EXPECT_EQ(ImageHeight(item), expected[i].height) << expected[i].name;
+        EXPECT_EQ(item.Transparent, expected[i].transparent) << expected[i].name;
+        EXPECT_EQ(item.TransparentColor, 0x000000u) << expected[i].name;
+        EXPECT_EQ(item.PatternWidth, 0) << expected[i].name;
+        EXPECT_EQ(item.PatternHeight, 0) << expected[i].name;
+        EXPECT_EQ(item.SkipWidth, 0) << expected[i].name;
+        EXPECT_EQ(item.SkipHeight, 0) << expected[i].name;
+        EXPECT_FALSE(item.SystemMemory) << expected[i].name;
+    }
+}
+
+TEST(ImageCatalogue, IsUploadedAtOnceWhenTheControlHasAlreadyStarted)
+{
+    TDXDraw control;
+    control.AutoInitialize = false;
+    control.resize(100, 100);
+    control.show();
+    QApplication::processEvents();
+    control.Initialize();
+    TDXImageList list;
+    list.DXDraw = &control;
+    LoadImageCatalogue(list);
+    for (int i = 0; i < list.Items.Count(); ++i)
+        EXPECT_TRUE(list.Items[i].Initialized()) << i;
+}
+
+TEST(ImageCatalogue, TheHandsAreDrawnOnExactBlack)
+{
+    TDXImageList list;
+    LoadImageCatalogue(list);
+    for (int i = 1; i < 5; ++i) {
+        const QImage& picture = list.Items[i].Picture;
+        EXPECT_EQ(picture.pixel(0, 0) & 0xFFFFFF, 0u) << i;
+        EXPECT_EQ(picture.pixel(picture.width() - 1, 0) & 0xFFFFFF, 0u) << i;
+    }
+}
+
+} // namespace
