@@ -21,14 +21,14 @@ double fallOfLight(double dx, double dy)
     const double sheenX = dx + 250.0;
     const double sheenY = dy + 300.0;
     const double sheen = std::exp(-(sheenX * sheenX + sheenY * sheenY) / (2.0 * 210.0 * 210.0));
-    return 1.0 + 0.06 * toLight - 0.05 * edge + 0.045 * sheen;
+    return 1.0 + 0.10 * toLight - 0.07 * edge + 0.05 * sheen;
 }
 
 } // namespace
 
 void EnamelFace::paint(QImage& canvas, int scale)
 {
-    const LinearColour enamel = LinearColour::fromSrgb(244, 241, 232);
+    const LinearColour enamel = LinearColour::fromSrgb(240, 237, 227);
     const LatticeNoise clouds(0x51A7E3C9ull, 18);
     const LatticeNoise mottle(0x0D3E5F21ull, 140);
     SeededNoise grain(0xC0FFEE5EEDull);
@@ -49,7 +49,7 @@ void EnamelFace::paint(QImage& canvas, int scale)
                 continue;
             const double u = (dx + kEnamelRadius) / (2 * kEnamelRadius);
             const double v = (dy + kEnamelRadius) / (2 * kEnamelRadius);
-            const double texture = 1.0 + 0.014 * clouds.at(u, v) + 0.007 * mottle.at(u, v) + 0.009 * speck;
+            const double texture = 1.0 + 0.018 * clouds.at(u, v) + 0.008 * mottle.at(u, v) + 0.010 * speck;
             row[x] = (enamel * (fallOfLight(dx, dy) * texture)).toSrgb();
         }
     }
