@@ -77,6 +77,8 @@ const FileCase kCases[] = {
     {"EmptyFile", [] { return QByteArray(); }, "", ""},
 };
 
+void PrintTo(const FileCase& fileCase, std::ostream* out) { *out << fileCase.name; }
+
 class FileVersionOfCraftedFile : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(FileVersionOfCraftedFile, GivesTheFileVersionOrNothing)

@@ -1,9 +1,9 @@
 #include "OpenRecorder.h"
+#include "ParkPointer.h"
 
 #include <LnkLabel.h>
 
 #include <QApplication>
-#include <QCursor>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -13,13 +13,6 @@
 #include <memory>
 
 namespace {
-
-// Off every window the tests show, on the offscreen screen of 800 x 600.
-void ParkPointer()
-{
-    QCursor::setPos(790, 590);
-    QCoreApplication::processEvents();
-}
 
 // A form with one link label set up as the about box sets its links, and a
 // spot off the label for the pointer to go to.
@@ -37,8 +30,6 @@ protected:
         label->SetLeaveFontColor(clBlue);
         label->SetVisitedColor(clNavy);
         SetFontColor(*label, clBlue);
-        // A form shown under the pointer that an earlier test left on its
-        // label would start with the label entered.
         ParkPointer();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));

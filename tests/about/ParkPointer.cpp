@@ -1,0 +1,10 @@
+#include "ParkPointer.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+
+void ParkPointer()
+{
+    QCursor::setPos(799, 599);
+    QCoreApplication::processEvents();
+}
