@@ -61,6 +61,27 @@ TEST_F(TickEndToEnd, NoSoundKeepsTheClockSilent)
     EXPECT_EQ(LoudestSample(samples), 0);
 }
 
+// Ticks come from the timer, not from the picture: a window that is not on
+// the screen, and so cannot be drawn, still ticks every second.
+TEST_F(TickEndToEnd, AHiddenWindowStillTicks)
+{
+    PendralProcess run(program, &server, PendralLaunch{{}, {}, backend.Environment()});
+    const QString window = run.WaitForWindow();
+    ASSERT_FALSE(window.isEmpty()) << "no window";
+    XdoTool(server, {QStringLiteral("windowunmap"), QStringLiteral("--sync"), window});
+    QThread::msleep(kRunMs);
+    EXPECT_TRUE(XdoTool(server, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                 QStringLiteral("--name"), QStringLiteral("^Pendral$")})
+                    .isEmpty())
+        << "the window came back on the screen";
+    ASSERT_EQ(run.Terminate(), 0);
+
+    // Hidden within the first second, so nearly every click came while
+    // the window was off the screen.
+    const std::vector<std::int16_t> samples = ReadRecording(backend.OutputPath());
+    EXPECT_GE(ClickTimes(samples).size(), std::size_t(kRunMs / 1000));
+}
+
 // No usable device: OpenAL goes to ALSA, which knows no such device. The
 // clock opens and keeps running, and nothing reaches the console.
 TEST_F(TickEndToEnd, WithoutADeviceTheClockRunsSilently)
