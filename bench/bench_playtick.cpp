@@ -51,9 +51,9 @@ void EndEveryCopy(const TDXWaveList& list)
 struct SoundRig {
     SoundRig()
     {
-        QFile config(m_dir.filePath(QStringLiteral("alsoft.conf")));
+        QFile config(folder.filePath(QStringLiteral("alsoft.conf")));
         config.open(QIODevice::WriteOnly);
-        config.write("[general]\ndrivers=wave\n[wave]\nfile=" + m_dir.filePath(QStringLiteral("played.wav")).toLocal8Bit() + "\n");
+        config.write("[general]\ndrivers=wave\n[wave]\nfile=" + folder.filePath(QStringLiteral("played.wav")).toLocal8Bit() + "\n");
         config.close();
         setenv("ALSOFT_DRIVERS", "wave", 1);
         setenv("ALSOFT_CONF", config.fileName().toLocal8Bit().constData(), 1);
@@ -62,7 +62,7 @@ struct SoundRig {
         sound.Loaded();
     }
 
-    QTemporaryDir m_dir;
+    QTemporaryDir folder;
     TDXSound sound;
     TDXWaveList list;
 };
