@@ -1,3 +1,5 @@
+#include "QtPrinters.h"
+
 #include <sobre.h>
 
 #include <QLabel>

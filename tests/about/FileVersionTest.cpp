@@ -1,4 +1,5 @@
 #include "ElfBuilder.h"
+#include "QtPrinters.h"
 
 #include <filever.h>
 

@@ -1,5 +1,6 @@
 #include "OpenRecorder.h"
 #include "ParkPointer.h"
+#include "QtPrinters.h"
 
 #include <LnkLabel.h>
 

@@ -1,3 +1,5 @@
+#include "QtPrinters.h"
+
 #include <PendralProcess.h>
 #include <VersionInfo.h>
 #include <filever.h>
