@@ -8,6 +8,8 @@
 #include <sobre.h>
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -103,6 +105,22 @@ TEST_F(AboutBox, LabelsHaveTheirPlacesFontsAndColours)
     }
     EXPECT_EQ(box->Label1->text(), QStringLiteral("Pendral"));
     EXPECT_FALSE(box->Label5->text().isEmpty());
+}
+
+// Where "MS Sans Serif" is missing the desktop's sans-serif font stands in,
+// at the height in pixels the box was laid out for.
+TEST_F(AboutBox, TextsUseTheFormsFontOrTheDesktopsSansSerif)
+{
+    const QString wanted = QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif"))
+        ? QStringLiteral("MS Sans Serif")
+        : QFontInfo(QFont(QStringLiteral("sans-serif"))).family();
+    for (const QWidget* control : std::initializer_list<const QWidget*>{box->Label1, box->Label4, box->LnkLabel1, box->Button1}) {
+        SCOPED_TRACE(control->objectName().toStdString() + control->metaObject()->className());
+        EXPECT_EQ(QFontInfo(control->font()).family(), wanted);
+    }
+    EXPECT_EQ(QFontInfo(box->Label1->font()).pixelSize(), 16);
+    EXPECT_EQ(QFontInfo(box->Label4->font()).pixelSize(), 11);
+    EXPECT_EQ(QFontInfo(box->Button1->font()).pixelSize(), 11);
 }
 
 TEST_F(AboutBox, LinksOpenTheMakersPageAndMailAddress)
