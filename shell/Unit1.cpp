@@ -6,7 +6,13 @@
 #include "DXImageList.h"
 #include "ErrorGuard.h"
 #include "ImageCatalogue.h"
+#include "DXSound.h"
+#include "DXWaveList.h"
 #include "NextSecond.h"
+#include "PlayTick.h"
+#include "SoundSetting.h"
+#include "TickWave.h"
+#include "sobre.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,6 +45,7 @@ TForm1::TForm1(const QStringList& args, QWidget* parent)
 TForm1::~TForm1()
 {
     hide();
+    Guarded([this] { FormDestroy(); });
     delete m_layer;
 }
 
@@ -63,6 +70,17 @@ void TForm1::CreateComponents()
     DXImageList1->DXDraw = DXDraw1;
     LoadImageCatalogue(*DXImageList1);
     m_layer = new TDXDrawLayer(*DXDraw1, *DXImageList1);
+
+    // The sound device opens as the window loads, before FormCreate: a
+    // missing device is absorbed there, a device without a context ends the
+    // start-up.
+    DXSound1 = new TDXSound(this);
+    DXSound1->setObjectName(QStringLiteral("DXSound1"));
+    DXWaveList1 = new TDXWaveList(this);
+    DXWaveList1->setObjectName(QStringLiteral("DXWaveList1"));
+    DXWaveList1->SetDXSound(DXSound1);
+    LoadTickWave(*DXWaveList1);
+    DXSound1->Loaded();
 }
 
 void TForm1::CreateMenu()
@@ -92,6 +110,7 @@ void TForm1::CreateMenu()
     Sobre1 = Ajuda1->addAction(QStringLiteral("Sobre"));
     Sobre1->setObjectName(QStringLiteral("Sobre1"));
 
+    connect(Sobre1, &QAction::triggered, this, [this] { Guarded([this] { Sobre1Click(); }); });
     connect(Sair1, &QAction::triggered, this, [this] { Guarded([this] { Sair1Click(); }); });
     setMenuBar(MainMenu1);
 }
@@ -102,6 +121,11 @@ void TForm1::FormCreate()
     QDir::setCurrent(ExeDir);   // a failure leaves the current directory as it was
     // 400 × 400 for the client area below the menu bar.
     resize(400, 400 + MainMenu1->sizeHint().height());
+    Som1->setChecked(ReadSoundSetting(ExeDir));
+    for (const QString& arg : m_args) {
+        if (arg.contains(QStringLiteral("nosound")))
+            Som1->setChecked(false);
+    }
     StartCursorPos = QCursor::pos();
     ArmTimer1();
 }
@@ -115,7 +139,12 @@ void TForm1::Timer1Timer()
 {
     // Re-armed first, so the clock keeps running whatever the frame raises.
     ArmTimer1();
-    RunClockFrame(Clock(), LastSecond, [] {}, *m_layer);
+    RunClockFrame(Clock(), LastSecond, [this] { PlayTick(); }, *m_layer);
+}
+
+void TForm1::PlayTick()
+{
+    ::PlayTick(Som1->isChecked(), *DXWaveList1);
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event)
@@ -128,9 +157,21 @@ void TForm1::keyPressEvent(QKeyEvent* event)
     TDXForm::keyPressEvent(event);
 }
 
+void TForm1::Sobre1Click()
+{
+    // Modal: its own event loop keeps the timer, and so the clock, running.
+    fsobre->exec();
+}
+
 void TForm1::Sair1Click()
 {
     close();
+}
+
+void TForm1::FormDestroy()
+{
+    // Whatever the run ended with is what the next run begins with.
+    WriteSoundSetting(ExeDir, Som1->isChecked());
 }
 
 void TForm1::showEvent(QShowEvent* event)

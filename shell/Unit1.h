@@ -14,6 +14,8 @@ class QMenuBar;
 class QTimer;
 class TDXDraw;
 class TDXImageList;
+class TDXSound;
+class TDXWaveList;
 class TDXDrawLayer;
 struct TimeOfDay;
 
@@ -35,6 +37,8 @@ public:
     QTimer* Timer1 = nullptr;
     TDXDraw* DXDraw1 = nullptr;
     TDXImageList* DXImageList1 = nullptr;
+    TDXSound* DXSound1 = nullptr;
+    TDXWaveList* DXWaveList1 = nullptr;
     QMenuBar* MainMenu1 = nullptr;
     QMenu* Ficheiro1 = nullptr;
     QMenu* Ajuda1 = nullptr;
@@ -49,7 +53,9 @@ public:
 
     void Timer1Timer();
     void FormCreate();
+    void Sobre1Click();
     void Sair1Click();
+    void FormDestroy();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -60,6 +66,7 @@ private:
     void CreateComponents();
     void CreateMenu();
     void ArmTimer1();
+    void PlayTick();
     void CenterOnDesktop();
 
     QStringList m_args;

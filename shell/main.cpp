@@ -2,6 +2,7 @@
 #include "ErrorGuard.h"
 #include "TerminationSignals.h"
 #include "Unit1.h"
+#include "sobre.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -41,11 +42,15 @@ int main(int argc, char** argv)
         ShowException(error);
         return 1;
     }
+    fsobre = new Tfsobre(nullptr);
     CloseOnTerminationSignals(Form1);
 
     Form1->show();
     QApplication::exec();
 
+    // The forms go in the reverse order of their making: the about box first.
+    delete fsobre;
+    fsobre = nullptr;
     delete Form1;
     Form1 = nullptr;
     return 0;

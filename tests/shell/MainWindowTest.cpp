@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -13,6 +14,15 @@
 
 namespace {
 
+// The window keeps its setting beside the program file, here the test
+// binary: every test starts and ends without one.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { QFile::remove(SettingsFile()); }
+    void TearDown() override { QFile::remove(SettingsFile()); }
+    static QString SettingsFile() { return QCoreApplication::applicationDirPath() + QStringLiteral("/pendral.ini"); }
+};
+
 QStringList Captions(const QList<QAction*>& actions)
 {
     QStringList captions;
@@ -21,7 +31,7 @@ QStringList Captions(const QList<QAction*>& actions)
     return captions;
 }
 
-TEST(MainWindowTest, HasItsMenuUnderTheNamesAndCaptionsUsersKnow)
+TEST_F(MainWindowTest, HasItsMenuUnderTheNamesAndCaptionsUsersKnow)
 {
     TForm1 form({});
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Pendral"));
@@ -34,7 +44,7 @@ TEST(MainWindowTest, HasItsMenuUnderTheNamesAndCaptionsUsersKnow)
         EXPECT_TRUE(item->shortcut().isEmpty()) << item->text().toStdString();
 }
 
-TEST(MainWindowTest, OpensCentredWithA400By400DrawingAreaBelowTheMenu)
+TEST_F(MainWindowTest, OpensCentredWithA400By400DrawingAreaBelowTheMenu)
 {
     TForm1 form({});
     form.show();
@@ -47,7 +57,7 @@ TEST(MainWindowTest, OpensCentredWithA400By400DrawingAreaBelowTheMenu)
     EXPECT_TRUE(form.DXDraw1->Initialized());
 }
 
-TEST(MainWindowTest, TimerWakesForTheNextChangeOfSecondOnly)
+TEST_F(MainWindowTest, TimerWakesForTheNextChangeOfSecondOnly)
 {
     TForm1 form({});
     EXPECT_TRUE(form.Timer1->isActive());
@@ -58,7 +68,7 @@ TEST(MainWindowTest, TimerWakesForTheNextChangeOfSecondOnly)
     EXPECT_EQ(MsUntilNextSecond(QTime(23, 59, 59, 999)), 1);
 }
 
-TEST(MainWindowTest, SairClosesTheWindowAndEndsTheEventLoop)
+TEST_F(MainWindowTest, SairClosesTheWindowAndEndsTheEventLoop)
 {
     TForm1 form({});
     form.show();
