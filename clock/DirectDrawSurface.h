@@ -28,12 +28,23 @@ public:
     // The display depth whose pixel format the values follow.
     int BitCount() const { return m_bitCount; }
 
-    std::uint32_t* Bits() { return m_pixels.data(); }
-    const std::uint32_t* Bits() const { return m_pixels.data(); }
-    std::uint32_t* Row(int y) { return m_pixels.data() + std::size_t(y) * m_width; }
-    const std::uint32_t* Row(int y) const { return m_pixels.data() + std::size_t(y) * m_width; }
+    // Pixel access. A clear still pending is carried out first, so every
+    // reader and writer sees the surface as the clear left it.
+    std::uint32_t* Bits() { return Settled(); }
+    const std::uint32_t* Bits() const { return Settled(); }
+    std::uint32_t* Row(int y) { return Settled() + std::size_t(y) * m_width; }
+    const std::uint32_t* Row(int y) const { return Settled() + std::size_t(y) * m_width; }
     std::uint32_t Pixel(int x, int y) const { return Row(y)[x]; }
     void SetPixel(int x, int y, std::uint32_t value) { Row(y)[x] = value; }
+
+    // Every pixel takes the value, but only when next read or written: the
+    // frame's clear is mostly overwritten by the opaque dial at once, and
+    // memory traffic is what a frame costs.
+    void FillLater(std::uint32_t value) { m_pendingFill = value; m_fillPending = true; }
+    // For a draw about to write every pixel of the area: a pending fill is
+    // carried out on the rest of the surface only. The area (left, top,
+    // width, height) lies inside the surface.
+    void SettleAround(int left, int top, int width, int height);
 
     // The device value that colour-keyed drawing leaves out.
     std::uint32_t ColorKey = 0;
@@ -48,7 +59,18 @@ private:
     int m_width = 0;
     int m_height = 0;
     int m_bitCount = 32;
-    std::vector<std::uint32_t> m_pixels;
+    // The pixels are settled on demand, also by readers.
+    mutable std::vector<std::uint32_t> m_pixels;
+    mutable bool m_fillPending = false;
+    std::uint32_t m_pendingFill = 0;
+
+    std::uint32_t* Settled() const
+    {
+        if (m_fillPending)
+            SettleAll();
+        return m_pixels.data();
+    }
+    void SettleAll() const;
 };
 
 // Every pixel of the surface gets the raw device value.

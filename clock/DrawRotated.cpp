@@ -61,9 +61,11 @@ struct FixedLine {
 // Along a row both are affine in dx.
 class TurnedPattern {
 public:
-    TurnedPattern(const TRect& pattern, int x, int y, int width, int height, double centerX, double centerY,
-                  double angle)
-        : m_pattern(pattern), m_x(x), m_y(y), m_width(width), m_height(height), m_centerX(centerX),
+    // The picture's geometry comes from the whole pattern; only samples
+    // inside `sampled`, a part of it, are drawn.
+    TurnedPattern(const TRect& pattern, const TRect& sampled, int x, int y, int width, int height, double centerX,
+                  double centerY, double angle)
+        : m_pattern(pattern), m_sampled(sampled), m_x(x), m_y(y), m_width(width), m_height(height), m_centerX(centerX),
           m_centerY(centerY), m_cos(std::cos(angle)), m_sin(std::sin(angle)),
           m_uPerPixel(double(pattern.Right - pattern.Left) / width),
           m_vPerPixel(double(pattern.Bottom - pattern.Top) / height)
@@ -100,16 +102,16 @@ public:
         const double vStep = -m_sin * m_vPerPixel;
         // A floating-point estimate first, a pixel wider on each side than
         // needed; the exact cut is then made in fixed point.
-        columns = Estimate(uAt, uStep, m_pattern.Left, m_pattern.Right, columns);
-        columns = Estimate(vAt, vStep, m_pattern.Top, m_pattern.Bottom, columns);
+        columns = Estimate(uAt, uStep, m_sampled.Left, m_sampled.Right, columns);
+        columns = Estimate(vAt, vStep, m_sampled.Top, m_sampled.Bottom, columns);
         if (columns.IsEmpty())
             return columns;
         const double dx = double(columns.first) - m_x;
         u = FixedLine{ToFixed(uAt + uStep * dx), ToFixed(std::clamp(uStep, -FixedLimit, FixedLimit))};
         v = FixedLine{ToFixed(vAt + vStep * dx), ToFixed(std::clamp(vStep, -FixedLimit, FixedLimit))};
         Span steps{0, columns.last - columns.first};
-        steps = u.Inside(Fixed(m_pattern.Left), Fixed(m_pattern.Right), steps);
-        steps = v.Inside(Fixed(m_pattern.Top), Fixed(m_pattern.Bottom), steps);
+        steps = u.Inside(Fixed(m_sampled.Left), Fixed(m_sampled.Right), steps);
+        steps = v.Inside(Fixed(m_sampled.Top), Fixed(m_sampled.Bottom), steps);
         if (steps.IsEmpty())
             return steps;
         u.Start += u.Step * steps.first;
@@ -140,7 +142,7 @@ private:
         return first > last ? Span{1, 0} : Span{(long long)first, (long long)last};
     }
 
-    TRect m_pattern;
+    TRect m_pattern, m_sampled;
     int m_x, m_y, m_width, m_height;
     double m_centerX, m_centerY, m_cos, m_sin;
     double m_uPerPixel, m_vPerPixel;
@@ -190,7 +192,14 @@ void DrawRotated(TPictureCollectionItem& item, TDirectDrawSurface& dest, int X, 
     // No placement follows from a coordinate that is not a number.
     if (!std::isfinite(CenterX) || !std::isfinite(CenterY) || !std::isfinite(Angle))
         return;
-    const TurnedPattern turned(item.PatternRect(patternIndex), X, Y, Width, Height, CenterX, CenterY, Angle);
+    // A keyed draw writes nothing where the key shows, so the rows need only
+    // be walked where the picture has something else: the hands are mostly
+    // key around a thin rod.
+    const TRect pattern = item.PatternRect(patternIndex);
+    const TRect sampled = item.Transparent ? item.KeyedContentRect(patternIndex) : pattern;
+    if (sampled.Right <= sampled.Left || sampled.Bottom <= sampled.Top)
+        return;
+    const TurnedPattern turned(pattern, sampled, X, Y, Width, Height, CenterX, CenterY, Angle);
     Span columns, rows;
     if (!turned.CoveredBox(dest.Width(), dest.Height(), columns, rows))
         return;

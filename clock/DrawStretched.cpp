@@ -46,6 +46,9 @@ const TScaledPattern& ScaledWindow(TPictureCollectionItem& item, int patternInde
 void CopyOpaque(const TScaledPattern& scaled, TDirectDrawSurface& dest, int left, int top)
 {
     const TWindow& window = scaled.Window;
+    // Every pixel of the window is written below, so a clear still pending
+    // need only be carried out around it.
+    dest.SettleAround(left, top, window.Width, window.Height);
     for (int y = 0; y < window.Height; ++y)
         std::memcpy(dest.Row(top + y) + left, &scaled.Pixels[std::size_t(y) * window.Width],
                     std::size_t(window.Width) * sizeof(std::uint32_t));

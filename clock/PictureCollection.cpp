@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 void TPictureCollectionItem::Upload(int bitCount)
 {
     Release();
@@ -25,6 +27,8 @@ void TPictureCollectionItem::Upload(int bitCount)
     surface.ColorKey = DeviceValueOfColor(TransparentColor, bitCount);
     m_surface = std::move(surface);
     CutPatterns();
+    for (const TRect& pattern : m_patterns)
+        m_keyedContent.push_back(KeyedContent(pattern));
     m_initialized = true;
 }
 
@@ -33,6 +37,7 @@ void TPictureCollectionItem::Release()
     m_initialized = false;
     m_surface = TDirectDrawSurface();
     m_patterns.clear();
+    m_keyedContent.clear();
     m_scaled.Forget();
 }
 
@@ -57,6 +62,23 @@ void TPictureCollectionItem::CutPatterns()
             m_patterns.push_back(TRect{left, top, left + patternWidth, top + patternHeight});
         }
     }
+}
+
+TRect TPictureCollectionItem::KeyedContent(const TRect& pattern) const
+{
+    TRect content{pattern.Right, pattern.Bottom, pattern.Left, pattern.Top};
+    for (int y = pattern.Top; y < pattern.Bottom; ++y) {
+        const std::uint32_t* row = m_surface.Row(y);
+        for (int x = pattern.Left; x < pattern.Right; ++x) {
+            if (row[x] == m_surface.ColorKey)
+                continue;
+            content.Left = std::min(content.Left, x);
+            content.Right = std::max(content.Right, x + 1);
+            content.Top = std::min(content.Top, y);
+            content.Bottom = std::max(content.Bottom, y + 1);
+        }
+    }
+    return content;
 }
 
 TPictureCollectionItem& TPictureCollection::Add()

@@ -44,16 +44,22 @@ public:
     bool Initialized() const { return m_initialized; }
     int PatternCount() const { return static_cast<int>(m_patterns.size()); }
     TRect PatternRect(int index) const { return m_patterns[index]; }
+    // The smallest part of the pattern that holds every pixel other than the
+    // colour key: all that a colour-keyed draw ever writes. Empty when the
+    // pattern is all key.
+    TRect KeyedContentRect(int index) const { return m_keyedContent[index]; }
     const TDirectDrawSurface& Surface() const { return m_surface; }
     // The last stretched draw's result, kept for the next one.
     TScaledPattern& Scaled() { return m_scaled; }
 
 private:
     void CutPatterns();
+    TRect KeyedContent(const TRect& pattern) const;
 
     bool m_initialized = false;
     TDirectDrawSurface m_surface;
     std::vector<TRect> m_patterns;
+    std::vector<TRect> m_keyedContent;
     TScaledPattern m_scaled;
 };
 

@@ -1,6 +1,8 @@
 #include "DrawRotated.h"
 #include "PixelFixtures.h"
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -79,6 +81,15 @@ TEST(DrawRotated, APivotAwayFromTheCentreTurnsThePictureAboutThatPoint)
     TDirectDrawSurface dest = Background(5, 5);
     DrawRotated(arrow, dest, 1, 2, 3, 3, 0, 0.5, 5.0 / 6.0, Pi / 2);
     EXPECT_EQ(RowsOf(dest), (PixelRows{"ooooo", "ooooo", "oRRYo", "ooooo", "ooooo"}));
+}
+
+TEST(DrawRotated, APictureThatIsAllKeyDrawsNothing)
+{
+    TPictureCollection items;
+    TPictureCollectionItem& item = UploadedItem(items, "x", PictureOf({"..", ".."}), true);
+    TDirectDrawSurface dest = Background(4, 4);
+    DrawRotated(item, dest, 2, 2, 4, 4, 0, 0.5, 0.5, 0.7);
+    EXPECT_EQ(RowsOf(dest), (PixelRows(4, "oooo")));
 }
 
 TEST(DrawRotated, TheKeyLeavesTheDestinationAloneOnlyWhenTransparent)
@@ -223,6 +234,14 @@ TEST(DrawRotated, RowSpansMatchTheFormulasPixelForPixel)
         TPictureCollection items;
         TPictureCollectionItem& item = items.Add();
         item.Picture = Gradient(whole(1, 9), whole(1, 9));
+        // Often a border of the key colour, as round the hands, which keyed
+        // draws do not walk at all.
+        if (whole(0, 1) == 1) {
+            QPainter painter(&item.Picture);
+            const int border = whole(1, 3);
+            painter.fillRect(0, 0, item.Picture.width(), border, QColor(30, 30, 77));
+            painter.fillRect(0, 0, border, item.Picture.height(), QColor(30, 30, 77));
+        }
         // Two patterns side by side when the picture is wide enough, so the
         // pattern's own offset in its surface is exercised too.
         item.PatternWidth = item.Picture.width() >= 4 ? item.Picture.width() / 2 : 0;

@@ -236,13 +236,50 @@ TEST(DrawStretched, OnA16BitDisplayTheFilteredPixelsKeepTheDisplaysPrecision)
     EXPECT_NE(dest.Pixel(2, 0), 0xFFFFFFu);
 }
 
-TEST(ClearSurface, GivesEveryPixelTheRawValue)
+class ClearSurface_ : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(ClearSurface_, GivesEveryPixelTheRawValue)
 {
     TDirectDrawSurface surface = SurfaceOf({"RGB", "W.Y"});
-    ClearSurface(surface, 0xAB123456u);
+    ClearSurface(surface, GetParam());
+    const TDirectDrawSurface& seen = surface;
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)
-            EXPECT_EQ(surface.Pixel(x, y), 0xAB123456u);
+            EXPECT_EQ(seen.Pixel(x, y), GetParam());
 }
+
+TEST_P(ClearSurface_, AnOpaqueDrawAfterTheClearLeavesTheClearAroundIt)
+{
+    TPictureCollection items;
+    TPictureCollectionItem& item = UploadedItem(items, "x", PictureOf({"RG", "BW"}), false);
+    TDirectDrawSurface surface = SurfaceOf({"YYYYY", "YYYYY", "YYYYY", "YYYYY"});
+    ClearSurface(surface, GetParam());
+    DrawStretched(item, surface, TRect{2, 1, 4, 3}, 0);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            const bool inside = x >= 2 && x < 4 && y >= 1 && y < 3;
+            if (!inside) {
+                EXPECT_EQ(surface.Pixel(x, y), GetParam()) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_EQ(RowsOf(surface)[1].substr(2, 2), "RG");
+    EXPECT_EQ(RowsOf(surface)[2].substr(2, 2), "BW");
+}
+
+TEST_P(ClearSurface_, TheLastClearWins)
+{
+    TDirectDrawSurface surface = SurfaceOf({"RG"});
+    ClearSurface(surface, 0x123456);
+    surface.SetPixel(0, 0, ColourOf('B'));
+    ClearSurface(surface, ColourOf('W'));
+    ClearSurface(surface, GetParam());
+    EXPECT_EQ(surface.Pixel(0, 0), GetParam());
+    EXPECT_EQ(surface.Pixel(1, 0), GetParam());
+}
+
+// Black and other values of one repeated byte, and a value of four
+// different bytes.
+INSTANTIATE_TEST_SUITE_P(Values, ClearSurface_, ::testing::Values(0u, 0x7F7F7F7Fu, 0xAB123456u, 0x00204050u));
 
 } // namespace

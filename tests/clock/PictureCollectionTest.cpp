@@ -150,6 +150,20 @@ TEST(Upload, APictureWithAlphaIsDrawnOverBlack)
     EXPECT_EQ(UploadedItem(items, "x", picture, false).Surface().Pixel(0, 0), 0u);
 }
 
+TEST(Upload, FindsThePartOfEachPatternThatIsNotKey)
+{
+    TPictureCollection items;
+    TPictureCollectionItem& item = items.Add();
+    item.Picture = PictureOf({"......", ".R....", "....G.", "......"});
+    item.PatternWidth = 3;
+    item.Upload(32);
+    ASSERT_EQ(item.PatternCount(), 2);
+    const TRect first = item.KeyedContentRect(0), second = item.KeyedContentRect(1);
+    EXPECT_EQ((std::vector<int>{first.Left, first.Top, first.Right, first.Bottom}), (std::vector<int>{1, 1, 2, 2}));
+    EXPECT_EQ((std::vector<int>{second.Left, second.Top, second.Right, second.Bottom}),
+              (std::vector<int>{4, 2, 5, 3}));
+}
+
 TEST(Upload, ReleaseLeavesTheItemUninitialised)
 {
     TPictureCollection items;

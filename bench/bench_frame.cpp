@@ -1,0 +1,244 @@
+// One whole clock frame, as the window draws it once a second: clear, dial,
+// three hands, axle, and the present into the image the window shows. Set
+// side by side with the same scene drawn by QPainter straight into that
+// image, and with the floor any frame of that size pays: a memset of the
+// surface and a memcpy of it. The ratios to both are printed at the end.
+
+#include "ClockFrame.h"
+#include "DXImageList.h"
+#include "DrawRotated.h"
+#include "DrawStretched.h"
+#include "ImageCatalogue.h"
+#include "VisibleImage.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTransform>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const long double TwoPi = 6.283185307179586477L;
+
+// The frame's layer on a bare surface and visible image of the given size,
+// with the real catalogue uploaded for a 32-bit display.
+class BenchLayer : public TFrameLayer {
+public:
+    BenchLayer(int width, int height)
+        : m_surface(width, height, 32), m_visible(MakeVisibleImage(width, height))
+    {
+        LoadImageCatalogue(m_list);
+        for (int i = 0; i < m_list.Items.Count(); ++i)
+            m_list.Items[i].Upload(32);
+    }
+
+    bool IsReadyToDraw() override { return true; }
+    void ClearSurface(std::uint32_t value) override { ::ClearSurface(m_surface, value); }
+    int SurfaceWidth() override { return m_surface.Width(); }
+    int SurfaceHeight() override { return m_surface.Height(); }
+    TPictureCollectionItem& Find(const QString& name) override { return ::Find(m_list.Items, name); }
+    int ImageWidth(const TPictureCollectionItem& item) override { return ::ImageWidth(item); }
+    int ImageHeight(const TPictureCollectionItem& item) override { return ::ImageHeight(item); }
+    void DrawStretched(TPictureCollectionItem& item, const TRect& rect, int pattern) override
+    {
+        ::DrawStretched(item, m_surface, rect, pattern);
+    }
+    void DrawRotated(TPictureCollectionItem& item, int X, int Y, int Width, int Height, int pattern, double CenterX,
+                     double CenterY, double Angle) override
+    {
+        ::DrawRotated(item, m_surface, X, Y, Width, Height, pattern, CenterX, CenterY, Angle);
+    }
+    void DrawRotatedSteps(TPictureCollectionItem& item, int X, int Y, int Width, int Height, int pattern,
+                          double CenterX, double CenterY, int Angle) override
+    {
+        ::DrawRotatedSteps(item, m_surface, X, Y, Width, Height, pattern, CenterX, CenterY, Angle);
+    }
+    void PresentFrame() override { CopyToVisible(m_surface, m_visible, QPoint(0, 0)); }
+
+    const TDirectDrawSurface& Surface() const { return m_surface; }
+
+private:
+    TDXImageList m_list;
+    TDirectDrawSurface m_surface;
+    QImage m_visible;
+};
+
+// A time whose hands lie at slanted angles, so every turned draw walks real
+// spans; only the second changes between frames, as on the clock.
+TimeOfDay FrameTime(int frame)
+{
+    return TimeOfDay{10, 8, 7 + frame % 50};
+}
+
+void BM_Frame(benchmark::State& state)
+{
+    BenchLayer layer(int(state.range(0)), int(state.range(1)));
+    int lastSecond = -1, frame = 0;
+    // The first frame after a start or a resize scales the dial; every frame
+    // after it copies the scaled dial. The clock spends its life in the
+    // second kind.
+    RunClockFrame(FrameTime(frame++), lastSecond, {}, layer);
+    for (auto _ : state) {
+        RunClockFrame(FrameTime(frame++), lastSecond, {}, layer);
+        benchmark::DoNotOptimize(layer.Surface().Bits());
+        benchmark::ClobberMemory();
+    }
+}
+
+// The catalogue as QPainter needs it: the hands and the axle with black made
+// transparent, since QPainter knows alpha, not colour keys.
+struct PainterScene {
+    QImage dial, axle, hour, minute, second;
+
+    PainterScene()
+    {
+        TDXImageList list;
+        LoadImageCatalogue(list);
+        dial = list.Items[0].Picture.convertToFormat(QImage::Format_RGB32);
+        axle = Keyed(list.Items[1].Picture);
+        hour = Keyed(list.Items[2].Picture);
+        minute = Keyed(list.Items[3].Picture);
+        second = Keyed(list.Items[4].Picture);
+    }
+
+    static QImage Keyed(const QImage& picture)
+    {
+        QImage keyed = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < keyed.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+            for (int x = 0; x < keyed.width(); ++x)
+                if ((row[x] & 0xFFFFFF) == 0)
+                    row[x] = 0;
+        }
+        return keyed;
+    }
+};
+
+void PaintTurned(QPainter& painter, const QImage& picture, double scale, int cx, int cy, double centerY,
+                 double angle)
+{
+    const double width = std::round(picture.width() * scale), height = std::round(picture.height() * scale);
+    QTransform transform;
+    transform.translate(cx, cy);
+    transform.rotateRadians(angle);
+    transform.translate(-0.5 * width, -centerY * height);
+    transform.scale(width / picture.width(), height / picture.height());
+    painter.setTransform(transform);
+    painter.drawImage(0, 0, picture);
+}
+
+void BM_QPainterFrame(benchmark::State& state)
+{
+    static const PainterScene scene;
+    const int width = int(state.range(0)), height = int(state.range(1));
+    QImage visible = MakeVisibleImage(width, height);
+    int frame = 1;
+    for (auto _ : state) {
+        const TimeOfDay now = FrameTime(frame++);
+        const double scale = std::min(double(height) / scene.dial.height(), double(width) / scene.dial.width());
+        const int cx = width / 2, cy = height / 2;
+        QPainter painter(&visible);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.fillRect(visible.rect(), Qt::black);
+        const int side = int(std::round(scene.dial.width() * scale));
+        painter.drawImage(QRect(cx - side / 2, cy - side / 2, side, side), scene.dial);
+        const double hour = double((now.Hour + now.Min / 60.0L) / 12 * TwoPi);
+        const double minute = double((now.Min + now.Sec / 60.0L) / 60 * TwoPi);
+        const double second = double(now.Sec / 60.0L * TwoPi);
+        PaintTurned(painter, scene.hour, scale, cx, cy, 1 - 64.5 / 440, hour);
+        PaintTurned(painter, scene.minute, scale, cx, cy, 1 - 53.5 / 526, minute);
+        PaintTurned(painter, scene.second, scale, cx, cy, 1 - 53.5 / 526, second);
+        PaintTurned(painter, scene.axle, scale, cx, cy, 0.5, 0.0);
+        painter.end();
+        benchmark::DoNotOptimize(visible.constBits());
+        benchmark::ClobberMemory();
+    }
+}
+
+// What any frame of this size must at least do: fill the surface and copy
+// it out.
+void BM_Floor(benchmark::State& state)
+{
+    const std::size_t bytes = std::size_t(state.range(0)) * state.range(1) * 4;
+    std::vector<unsigned char> surface(bytes), visible(bytes);
+    for (auto _ : state) {
+        std::memset(surface.data(), 0, bytes);
+        benchmark::ClobberMemory();
+        std::memcpy(visible.data(), surface.data(), bytes);
+        benchmark::DoNotOptimize(visible.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// The machine is shared, and other work only ever makes a run slower: the
+// fastest of several repetitions is the best estimate of what the code
+// itself costs, and the ratios are taken between those.
+double Fastest(const std::vector<double>& times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
+
+void Sizes(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Args({400, 400})->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
+    benchmark->Repetitions(5)->ComputeStatistics("min", Fastest);
+}
+
+BENCHMARK(BM_Frame)->Apply(Sizes);
+BENCHMARK(BM_QPainterFrame)->Apply(Sizes);
+BENCHMARK(BM_Floor)->Apply(Sizes);
+
+// The console report, followed by each size's fastest frame as a multiple
+// of the fastest floor and of the fastest QPainter frame.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "min")
+                continue;
+            const std::string name = run.run_name.function_name;
+            m_times[run.run_name.args][name] = run.GetAdjustedRealTime();
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        for (const auto& [size, times] : m_times) {
+            if (!times.count("BM_Frame") || !times.count("BM_Floor") || !times.count("BM_QPainterFrame"))
+                continue;
+            const double frame = times.at("BM_Frame");
+            std::printf("%-10s fastest frame / floor %.2f   frame / QPainter %.2f\n", size.c_str(),
+                        frame / times.at("BM_Floor"), frame / times.at("BM_QPainterFrame"));
+        }
+    }
+
+private:
+    std::map<std::string, std::map<std::string, double>> m_times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
