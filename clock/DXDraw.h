@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DXDrawDisplay.h"
 #include "DXDrawOptions.h"
 #include "DirectDrawSurface.h"
 #include "Exception.h"
@@ -28,6 +29,9 @@ public:
     bool AutoInitialize = true;
     // The drawing surface follows the control's size.
     bool AutoSize = true;
+    // The display mode asked for in full screen; the window replaces it with
+    // the desktop's own before every switch in.
+    TDXDrawDisplay Display;
 
     // Stops whatever was started, opens the display, makes the surfaces
     // cleared to black and uploads the bound image lists' pictures. On a

@@ -7,6 +7,9 @@
 #include "ErrorGuard.h"
 #include "ImageCatalogue.h"
 #include "DXSound.h"
+#include "DesktopBitCount.h"
+#include "FullScreenDisplay.h"
+#include "ScreenSaverFlag.h"
 #include "DXWaveList.h"
 #include "NextSecond.h"
 #include "PlayTick.h"
@@ -46,6 +49,8 @@ TForm1::~TForm1()
 {
     hide();
     Guarded([this] { FormDestroy(); });
+    // The display goes back while the window is still whole.
+    DXDraw1->Finalize();
     delete m_layer;
 }
 
@@ -63,6 +68,8 @@ void TForm1::CreateComponents()
     DXDraw1 = new TDXDraw(this);
     DXDraw1->setObjectName(QStringLiteral("DXDraw1"));
     DXDraw1->Guard = [](const std::function<void()>& step) { Guarded(step); };
+    DXDraw1->OnMouseMove = [this](int X, int Y) { Guarded([=, this] { DXDraw1MouseMove(X, Y); }); };
+    AttachFullScreenDisplay();
     setCentralWidget(DXDraw1);
 
     DXImageList1 = new TDXImageList(this);
@@ -110,6 +117,7 @@ void TForm1::CreateMenu()
     Sobre1 = Ajuda1->addAction(QStringLiteral("Sobre"));
     Sobre1->setObjectName(QStringLiteral("Sobre1"));
 
+    connect(Fullscreen1, &QAction::triggered, this, [this] { Guarded([this] { Fullscreen1Click(); }); });
     connect(Sobre1, &QAction::triggered, this, [this] { Guarded([this] { Sobre1Click(); }); });
     connect(Sair1, &QAction::triggered, this, [this] { Guarded([this] { Sair1Click(); }); });
     setMenuBar(MainMenu1);
@@ -121,10 +129,17 @@ void TForm1::FormCreate()
     QDir::setCurrent(ExeDir);   // a failure leaves the current directory as it was
     // 400 × 400 for the client area below the menu bar.
     resize(400, 400 + MainMenu1->sizeHint().height());
+    // Centred already now, so that a start straight into full screen keeps a
+    // centred window to come back to.
+    CenterOnDesktop();
     Som1->setChecked(ReadSoundSetting(ExeDir));
+    if (FirstArgumentHas(m_args, QStringLiteral("/S")))
+        EnterScreenSaverMode();
     for (const QString& arg : m_args) {
         if (arg.contains(QStringLiteral("nosound")))
             Som1->setChecked(false);
+        if (arg.contains(QStringLiteral("fullscreen")))
+            Fullscreen1Click();
     }
     StartCursorPos = QCursor::pos();
     ArmTimer1();
@@ -154,7 +169,83 @@ void TForm1::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    TDXForm::keyPressEvent(event);
+    Guarded([this, event] { FormKeyDown(event->key(), event->modifiers()); });
+}
+
+void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers /*shift*/)
+{
+    if (ScreenSaverMode)
+        close();
+    if (key != Qt::Key_Escape || !DXDraw1->Options.Contains(TDXDrawOption::doFullScreen))
+        return;
+    // Not the mirror image of the way in: the menu comes back after the
+    // options change.
+    DXDraw1->Finalize();
+    RestoreWindow();
+    DXDraw1->unsetCursor();
+    SetBorderless(false);
+    DXDraw1->Options = DXDraw1->Options - TDXDrawOption::doFullScreen;
+    MainMenu1->show();
+    DXDraw1->Initialize();
+}
+
+void TForm1::Fullscreen1Click()
+{
+    if (DXDraw1->Options.Contains(TDXDrawOption::doFullScreen))
+        return;
+    DXDraw1->Finalize();
+    StoreWindow();
+    DXDraw1->setCursor(Qt::BlankCursor);
+    SetBorderless(true);
+    MainMenu1->hide();
+    const QSize screen = this->screen()->size();
+    DXDraw1->Display.SetWidth(screen.width());
+    DXDraw1->Display.SetHeight(screen.height());
+    DXDraw1->Display.SetBitCount(DesktopBitCount());
+    DXDraw1->Options = DXDraw1->Options + TDXDrawOption::doFullScreen;
+    DXDraw1->Initialize();
+}
+
+void TForm1::DXDraw1MouseMove(int X, int Y)
+{
+    if (!ScreenSaverMode)
+        return;
+    // The control's coordinates against a screen position, per axis, as
+    // they come: in full screen the control starts at the screen's corner.
+    if (std::abs(X - StartCursorPos.x()) > 5)
+        close();
+    else if (std::abs(Y - StartCursorPos.y()) > 5)
+        close();
+}
+
+void TForm1::EnterScreenSaverMode()
+{
+    ScreenSaverMode = true;
+    SetScreenSaverRunning(true, this);
+    Fullscreen1Click();
+}
+
+void TForm1::AttachFullScreenDisplay()
+{
+    DXDraw1->OpenFullScreenDisplay = [this](TDXDraw& draw) {
+        const std::optional<TDisplayMode> mode = TakeScreenForFullScreen(this, draw.Display);
+        if (!mode) {
+            throw EDXDrawError(DisplayModeCannotBeChanged(draw.Display.Width(), draw.Display.Height(),
+                                                          draw.Display.BitCount()));
+        }
+        return mode->BitCount;
+    };
+    DXDraw1->CloseFullScreenDisplay = [this](TDXDraw&) { GiveScreenBack(this); };
+}
+
+void TForm1::SetBorderless(bool borderless)
+{
+    // Changing the frame unmaps the window; a window the user sees is shown
+    // again at once, a closing one is left hidden.
+    const bool visible = isVisible();
+    setWindowFlag(Qt::FramelessWindowHint, borderless);
+    if (visible)
+        show();
 }
 
 void TForm1::Sobre1Click()
@@ -170,6 +261,8 @@ void TForm1::Sair1Click()
 
 void TForm1::FormDestroy()
 {
+    if (ScreenSaverMode)
+        SetScreenSaverRunning(false, this);
     // Whatever the run ended with is what the next run begins with.
     WriteSoundSetting(ExeDir, Som1->isChecked());
 }
@@ -178,9 +271,14 @@ void TForm1::showEvent(QShowEvent* event)
 {
     if (!m_centered) {
         m_centered = true;
-        CenterOnDesktop();
+        if (!DXDraw1->Options.Contains(TDXDrawOption::doFullScreen))
+            CenterOnDesktop();
     }
     TDXForm::showEvent(event);
+    // The screen saver must see the first key; the full-screen clock has no
+    // other window to hand the keyboard to.
+    if (ScreenSaverMode || DXDraw1->Options.Contains(TDXDrawOption::doFullScreen))
+        activateWindow();
 }
 
 void TForm1::CenterOnDesktop()

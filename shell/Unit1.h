@@ -53,8 +53,11 @@ public:
 
     void Timer1Timer();
     void FormCreate();
+    void FormKeyDown(int key, Qt::KeyboardModifiers shift);
+    void Fullscreen1Click();
     void Sobre1Click();
     void Sair1Click();
+    void DXDraw1MouseMove(int X, int Y);
     void FormDestroy();
 
 protected:
@@ -68,6 +71,9 @@ private:
     void ArmTimer1();
     void PlayTick();
     void CenterOnDesktop();
+    void AttachFullScreenDisplay();
+    void SetBorderless(bool borderless);
+    void EnterScreenSaverMode();
 
     QStringList m_args;
     TDXDrawLayer* m_layer = nullptr;
