@@ -1,12 +1,14 @@
 #include "DXDraw.h"
 #include "NextSecond.h"
 #include "Unit1.h"
+#include "sobre.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -77,6 +79,27 @@ TEST_F(MainWindowTest, SairClosesTheWindowAndEndsTheEventLoop)
     QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(2); });
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_FALSE(form.isVisible());
+}
+
+// The about box runs its own event loop; the timer goes on behind it.
+TEST_F(MainWindowTest, ClockKeepsRunningBehindTheAboutBox)
+{
+    TForm1 form({"nosound"});
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    Tfsobre box(nullptr);
+    fsobre = &box;
+    LastSecond = -1;
+    int secondsSeenWhileOpen = 0;
+    QTimer::singleShot(0, &box, [&] { LastSecond = -1; });
+    QTimer::singleShot(1200, &box, [&] {
+        secondsSeenWhileOpen = LastSecond;
+        box.Button1->click();
+    });
+    form.Sobre1Click();
+    fsobre = nullptr;
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_GE(secondsSeenWhileOpen, 0);
 }
 
 } // namespace
