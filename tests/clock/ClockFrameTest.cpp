@@ -132,6 +132,11 @@ struct GeometryCase {
     QSize hour, minute, axle;
 };
 
+std::ostream& operator<<(std::ostream& out, const GeometryCase& c)
+{
+    return out << c.surfaceWidth << "x" << c.surfaceHeight;
+}
+
 class FrameGeometry : public ::testing::TestWithParam<GeometryCase> {};
 
 TEST_P(FrameGeometry, FitsTheDialToTheSurfaceAndScalesEveryPictureAlike)
@@ -307,6 +312,11 @@ struct MissingCase {
     const char* missing;
     std::vector<std::string> calls;
 };
+
+std::ostream& operator<<(std::ostream& out, const MissingCase& c)
+{
+    return out << c.missing;
+}
 
 class FrameWithoutPicture : public ::testing::TestWithParam<MissingCase> {};
 

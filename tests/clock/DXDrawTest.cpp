@@ -154,6 +154,11 @@ struct CenterCase {
     QPoint offset;
 };
 
+std::ostream& operator<<(std::ostream& out, const CenterCase& c)
+{
+    return out << "control " << c.controlWidth << "x" << c.controlHeight << (c.center ? " centred" : "");
+}
+
 class DXDrawCenter : public ::testing::TestWithParam<CenterCase> {};
 
 TEST_P(DXDrawCenter, PlacesTheSurfaceByHalfTheDifferenceCutTowardZero)

@@ -60,6 +60,11 @@ struct StepsCase {
     const PixelRows* expected;
 };
 
+std::ostream& operator<<(std::ostream& out, const StepsCase& c)
+{
+    return out << c.steps << " steps";
+}
+
 class DrawRotatedSteps_ : public ::testing::TestWithParam<StepsCase> {};
 
 TEST_P(DrawRotatedSteps_, TurnsBy256StepsAWholeTurnTakingOnlyTheLowEightBits)
@@ -108,6 +113,11 @@ struct NothingCase {
     int width, height, patternIndex;
     bool initialised;
 };
+
+std::ostream& operator<<(std::ostream& out, const NothingCase& c)
+{
+    return out << c.what;
+}
 
 class DrawRotatedNothing : public ::testing::TestWithParam<NothingCase> {};
 
@@ -163,6 +173,11 @@ struct CutCase {
     int x, y;
     double angle;
 };
+
+std::ostream& operator<<(std::ostream& out, const CutCase& c)
+{
+    return out << "pivot " << c.x << "," << c.y << " angle " << c.angle;
+}
 
 class DrawRotatedCut : public ::testing::TestWithParam<CutCase> {};
 

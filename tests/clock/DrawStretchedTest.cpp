@@ -141,6 +141,11 @@ struct NothingCase {
     bool initialised;
 };
 
+std::ostream& operator<<(std::ostream& out, const NothingCase& c)
+{
+    return out << c.what;
+}
+
 class DrawStretchedNothing : public ::testing::TestWithParam<NothingCase> {};
 
 TEST_P(DrawStretchedNothing, LeavesTheSurfaceAsItWas)

@@ -109,6 +109,11 @@ struct DepthCase {
     std::uint32_t deviceValue;
 };
 
+std::ostream& operator<<(std::ostream& out, const DepthCase& c)
+{
+    return out << std::hex << "0x" << (c.colour & 0xFFFFFF) << std::dec << " at " << c.bitCount << " bits";
+}
+
 class UploadDepth : public ::testing::TestWithParam<DepthCase> {};
 
 TEST_P(UploadDepth, PutsThePictureInTheDisplaysPixelFormat)

@@ -82,3 +82,8 @@ QImage PlainPicture(int width, int height, QRgb colour)
     picture.fill(colour);
     return picture;
 }
+
+std::ostream& operator<<(std::ostream& out, const TRect& rect)
+{
+    return out << "(" << rect.Left << ", " << rect.Top << ", " << rect.Right << ", " << rect.Bottom << ")";
+}

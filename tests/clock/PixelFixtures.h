@@ -33,3 +33,6 @@ TPictureCollectionItem& UploadedItem(TPictureCollection& items, const QString& n
 
 // A picture of the given size in one colour.
 QImage PlainPicture(int width, int height, QRgb colour);
+
+// Rectangles in test names and failure messages.
+std::ostream& operator<<(std::ostream& out, const TRect& rect);

@@ -12,6 +12,11 @@ struct RoundCase {
     long long rounded;
 };
 
+std::ostream& operator<<(std::ostream& out, const RoundCase& c)
+{
+    return out << double(c.value);
+}
+
 class RoundHalfEven_ : public ::testing::TestWithParam<RoundCase> {};
 
 TEST_P(RoundHalfEven_, GoesToTheNearestIntegerAndHalvesToTheEvenOne)
