@@ -73,6 +73,24 @@ TEST(DrawStretched, AKeyedPictureTakesTheNearestPixelAndLeavesTheKeyOut)
     EXPECT_EQ(RowsOf(dest), (PixelRows{"RRoo", "RRoo", "ooGG", "ooGG"}));
 }
 
+TEST(DrawStretched, OnA16BitDisplayColoursNextToBlackAreKeyedOutToo)
+{
+    // Red 7, green 3, blue 7 is black once held in 5-6-5 bits; red 8 is not.
+    QImage picture(3, 1, QImage::Format_RGB32);
+    picture.setPixel(0, 0, qRgb(7, 3, 7));
+    picture.setPixel(1, 0, qRgb(8, 0, 0));
+    picture.setPixel(2, 0, qRgb(0, 0, 0));
+    for (int bitCount : {16, 32}) {
+        TPictureCollection items;
+        TPictureCollectionItem& item = UploadedItem(items, "x", picture, true, bitCount);
+        TDirectDrawSurface dest = Background(3, 1);
+        DrawStretched(item, dest, TRect{0, 0, 3, 1}, 0);
+        EXPECT_EQ(dest.Pixel(0, 0), bitCount == 16 ? ColourOf('o') : 0x070307u) << bitCount;
+        EXPECT_EQ(dest.Pixel(1, 0), 0x080000u) << bitCount;
+        EXPECT_EQ(dest.Pixel(2, 0), ColourOf('o')) << bitCount;
+    }
+}
+
 TEST(DrawStretched, AnOpaquePictureWritesTheKeyColourToo)
 {
     TPictureCollection items;
