@@ -1,0 +1,241 @@
+#include "ClockFrame.h"
+#include "DXDraw.h"
+#include "MainWindowFixture.h"
+#include "Unit1.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTest>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+using FullScreenSwitchTest = MainWindowFixture;
+
+constexpr int kWaitMs = 5000;
+
+// A clock that stands at the second the frame has already drawn: no frame
+// touches the surface, so a mark left on it shows whether the display was
+// started again.
+void StopTheClock(TForm1& form)
+{
+    form.Clock = [] { return TimeOfDay{10, 8, 37}; };
+    LastSecond = 37;
+}
+
+constexpr std::uint32_t kMark = 0x00123456;
+
+void MarkSurface(TForm1& form)
+{
+    form.DXDraw1->Surface().SetPixel(3, 2, kMark);
+}
+
+bool SurfaceKeptItsMark(TForm1& form)
+{
+    const TDirectDrawSurface& surface = form.DXDraw1->Surface();
+    return !surface.IsEmpty() && surface.Pixel(3, 2) == kMark;
+}
+
+WindowLook FullScreenLook(const TForm1& form)
+{
+    WindowLook look;
+    look.geometry = form.screen()->geometry();
+    look.frameless = true;
+    look.pointerHidden = true;
+    look.fullScreenOption = true;
+    look.displayStarted = true;
+    return look;
+}
+
+WindowLook WindowedLook(const QRect& geometry)
+{
+    WindowLook look;
+    look.geometry = geometry;
+    look.menuVisible = true;
+    look.displayStarted = true;
+    return look;
+}
+
+bool WaitForLook(const TForm1& form, const WindowLook& expected)
+{
+    return QTest::qWaitFor([&] { return LookOf(form) == expected; }, kWaitMs);
+}
+
+QSize SurfaceSize(const TForm1& form)
+{
+    return QSize(form.DXDraw1->SurfaceWidth(), form.DXDraw1->SurfaceHeight());
+}
+
+bool ShowAndWait(TForm1& form)
+{
+    form.show();
+    return QTest::qWaitForWindowExposed(&form);
+}
+
+TEST_F(FullScreenSwitchTest, TheMenuCommandFillsTheScreenWithoutBorderMenuOrPointer)
+{
+    TForm1 form({});
+    ASSERT_TRUE(ShowAndWait(form));
+    const QScreen* screen = form.screen();
+
+    form.Fullscreen1->trigger();
+    EXPECT_TRUE(WaitForLook(form, FullScreenLook(form))) << ::testing::PrintToString(LookOf(form));
+    EXPECT_EQ(form.DXDraw1->cursor().shape(), Qt::BlankCursor);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.DXDraw1->size() == screen->size(); }, kWaitMs))
+        << "the drawing control is " << form.DXDraw1->width() << 'x' << form.DXDraw1->height();
+
+    // The display mode asked for, and had, is the desktop's own.
+    EXPECT_EQ(form.DXDraw1->Display.Width(), screen->size().width());
+    EXPECT_EQ(form.DXDraw1->Display.Height(), screen->size().height());
+    EXPECT_EQ(form.DXDraw1->Display.BitCount(), screen->depth());
+    EXPECT_EQ(form.DXDraw1->DisplayBitCount(), screen->depth());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return SurfaceSize(form) == screen->size(); }, kWaitMs))
+        << "the surface is " << SurfaceSize(form).width() << 'x' << SurfaceSize(form).height();
+    EXPECT_EQ(form.DXDraw1->Surface().Width(), screen->size().width());
+    EXPECT_EQ(form.DXDraw1->Surface().Height(), screen->size().height());
+}
+
+TEST_F(FullScreenSwitchTest, EscapeBringsTheWindowBackWhereItWas)
+{
+    TForm1 form({});
+    ASSERT_TRUE(ShowAndWait(form));
+    const QRect placed(30, 40, 520, 330);
+    form.setGeometry(placed);
+    ASSERT_TRUE(WaitForLook(form, WindowedLook(placed))) << ::testing::PrintToString(LookOf(form));
+
+    form.Fullscreen1Click();
+    ASSERT_TRUE(WaitForLook(form, FullScreenLook(form))) << ::testing::PrintToString(LookOf(form));
+
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_TRUE(WaitForLook(form, WindowedLook(placed))) << ::testing::PrintToString(LookOf(form));
+    EXPECT_FALSE(form.DXDraw1->testAttribute(Qt::WA_SetCursor)) << "the control still sets a pointer of its own";
+    EXPECT_EQ(form.DXDraw1->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_FALSE(form.windowState().testFlag(Qt::WindowFullScreen));
+    // The drawing surface follows the control below the menu again.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return SurfaceSize(form) == form.DXDraw1->size(); }, kWaitMs))
+        << "the surface is " << SurfaceSize(form).width() << 'x' << SurfaceSize(form).height();
+    EXPECT_EQ(form.DXDraw1->mapTo(&form, QPoint(0, 0)).y(), form.MainMenu1->height());
+}
+
+// A maximised window comes back maximised. The geometry of a maximised
+// window is the window system's to choose (with or without the frame it
+// had when it was maximised), so the state is what is compared here.
+TEST_F(FullScreenSwitchTest, EscapeBringsAMaximisedWindowBackMaximised)
+{
+    TForm1 form({});
+    ASSERT_TRUE(ShowAndWait(form));
+    form.showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.windowState() == Qt::WindowMaximized; }, kWaitMs));
+
+    form.Fullscreen1Click();
+    ASSERT_TRUE(WaitForLook(form, FullScreenLook(form))) << ::testing::PrintToString(LookOf(form));
+    ASSERT_NE(form.windowState(), Qt::WindowMaximized);
+
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.windowState() == Qt::WindowMaximized; }, kWaitMs))
+        << "the window state is " << int(form.windowState());
+    Settle();
+    EXPECT_EQ(LookOf(form), WindowedLook(form.geometry()));
+}
+
+// The placement kept is the one from before the first switch: a second
+// switch in must not overwrite it with the full-screen geometry, nor start
+// the display again.
+TEST_F(FullScreenSwitchTest, ASecondSwitchInChangesNothing)
+{
+    TForm1 form({});
+    StopTheClock(form);
+    ASSERT_TRUE(ShowAndWait(form));
+    Settle();
+    const QRect windowed = form.geometry();
+
+    form.Fullscreen1Click();
+    ASSERT_TRUE(WaitForLook(form, FullScreenLook(form))) << ::testing::PrintToString(LookOf(form));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return SurfaceSize(form) == form.screen()->size(); }, kWaitMs));
+    MarkSurface(form);
+
+    form.Fullscreen1Click();
+    Settle();
+    EXPECT_EQ(LookOf(form), FullScreenLook(form));
+    EXPECT_TRUE(SurfaceKeptItsMark(form)) << "the display was started again";
+
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_TRUE(WaitForLook(form, WindowedLook(windowed))) << ::testing::PrintToString(LookOf(form));
+}
+
+TEST_F(FullScreenSwitchTest, EscapeInWindowModeChangesNothing)
+{
+    TForm1 form({});
+    StopTheClock(form);
+    ASSERT_TRUE(ShowAndWait(form));
+    Settle();
+    const WindowLook before = LookOf(form);
+    ASSERT_EQ(before, WindowedLook(form.geometry()));
+    MarkSurface(form);
+
+    QTest::keyClick(&form, Qt::Key_Escape);
+    Settle();
+    EXPECT_EQ(LookOf(form), before);
+    EXPECT_TRUE(SurfaceKeptItsMark(form)) << "the display was started again";
+}
+
+TEST_F(FullScreenSwitchTest, OtherKeysInFullScreenChangeNothing)
+{
+    TForm1 form({});
+    StopTheClock(form);
+    ASSERT_TRUE(ShowAndWait(form));
+    form.Fullscreen1Click();
+    ASSERT_TRUE(WaitForLook(form, FullScreenLook(form))) << ::testing::PrintToString(LookOf(form));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return SurfaceSize(form) == form.screen()->size(); }, kWaitMs));
+    MarkSurface(form);
+
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {
+        {Qt::Key_A, Qt::NoModifier},     {Qt::Key_Space, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier},
+        {Qt::Key_F11, Qt::NoModifier},   {Qt::Key_Q, Qt::AltModifier},    {Qt::Key_Shift, Qt::NoModifier},
+        {Qt::Key_Tab, Qt::NoModifier},   {Qt::Key_Backspace, Qt::NoModifier},
+    };
+    for (const auto& press : keys) {
+        SCOPED_TRACE(KeyName(press.key));
+        QTest::keyClick(&form, press.key, press.modifiers);
+        Settle();
+        EXPECT_EQ(LookOf(form), FullScreenLook(form));
+        EXPECT_TRUE(SurfaceKeptItsMark(form)) << "the display was started again";
+    }
+}
+
+// "fullscreen" switches during creation, before the window was ever shown;
+// the placement kept then is the centred window with its 400 × 400 drawing
+// area, and that is where Escape leads.
+TEST_F(FullScreenSwitchTest, AStartInFullScreenEscapesToTheCentredWindow)
+{
+    TForm1 form({QStringLiteral("fullscreen")});
+    EXPECT_TRUE(form.DXDraw1->Options.Contains(TDXDrawOption::doFullScreen));
+    EXPECT_TRUE(form.DXDraw1->Initialized()) << "the display was not started during creation";
+    EXPECT_TRUE(form.MainMenu1->isHidden());
+    EXPECT_TRUE(form.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(form.geometry(), form.screen()->geometry());
+
+    ASSERT_TRUE(ShowAndWait(form));
+    EXPECT_TRUE(WaitForLook(form, FullScreenLook(form))) << ::testing::PrintToString(LookOf(form));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return SurfaceSize(form) == form.screen()->size(); }, kWaitMs))
+        << "the surface is " << SurfaceSize(form).width() << 'x' << SurfaceSize(form).height();
+
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.DXDraw1->size() == QSize(400, 400); }, kWaitMs))
+        << "the drawing area is " << form.DXDraw1->width() << 'x' << form.DXDraw1->height();
+    EXPECT_TRUE(WaitForLook(form, WindowedLook(form.geometry()))) << ::testing::PrintToString(LookOf(form));
+    EXPECT_EQ(form.DXDraw1->mapTo(&form, QPoint(0, 0)).y(), form.MainMenu1->height());
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    EXPECT_LE(std::abs(form.frameGeometry().center().x() - desktop.center().x()), 1);
+    EXPECT_LE(std::abs(form.frameGeometry().center().y() - desktop.center().y()), 1);
+}
+
+} // namespace
