@@ -2,20 +2,20 @@
 
 #include "ClockFrame.h"
 #include "CommandLine.h"
+#include "DesktopBitCount.h"
 #include "DXDraw.h"
 #include "DXImageList.h"
-#include "ErrorGuard.h"
-#include "ImageCatalogue.h"
 #include "DXSound.h"
-#include "DesktopBitCount.h"
-#include "FullScreenDisplay.h"
-#include "ScreenSaverFlag.h"
 #include "DXWaveList.h"
+#include "ErrorGuard.h"
+#include "FullScreenDisplay.h"
+#include "ImageCatalogue.h"
 #include "NextSecond.h"
 #include "PlayTick.h"
+#include "ScreenSaverFlag.h"
+#include "sobre.h"
 #include "SoundSetting.h"
 #include "TickWave.h"
-#include "sobre.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,7 +51,6 @@ TForm1::~TForm1()
     Guarded([this] { FormDestroy(); });
     // The display goes back while the window is still whole.
     DXDraw1->Finalize();
-    delete m_layer;
 }
 
 void TForm1::CreateComponents()
@@ -76,7 +75,7 @@ void TForm1::CreateComponents()
     DXImageList1->setObjectName(QStringLiteral("DXImageList1"));
     DXImageList1->DXDraw = DXDraw1;
     LoadImageCatalogue(*DXImageList1);
-    m_layer = new TDXDrawLayer(*DXDraw1, *DXImageList1);
+    m_layer = std::make_unique<TDXDrawLayer>(*DXDraw1, *DXImageList1);
 
     // The sound device opens as the window loads, before FormCreate: a
     // missing device is absorbed there, a device without a context ends the

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QMenu;
@@ -76,7 +77,7 @@ private:
     void EnterScreenSaverMode();
 
     QStringList m_args;
-    TDXDrawLayer* m_layer = nullptr;
+    std::unique_ptr<TDXDrawLayer> m_layer;
     bool m_centered = false;
 };
 
