@@ -6,8 +6,6 @@
 
 namespace {
 
-const TColor Black = 0x000000;
-
 struct CatalogueEntry {
     const char* name;
     const char* picture;
@@ -36,7 +34,7 @@ void LoadImageCatalogue(TDXImageList& list)
         item.Name = QString::fromLatin1(entry.name);
         item.Picture = std::move(picture);
         item.Transparent = entry.transparent;
-        item.TransparentColor = Black;
+        item.TransparentColor = clBlack;
     }
     list.UploadItems();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Color.h"
+#include "TColor.h"
 #include "DirectDrawSurface.h"
 #include "Exception.h"
 #include "Rect.h"
@@ -31,7 +31,7 @@ public:
     // every surface here is in system memory, so it changes nothing.
     bool SystemMemory = false;
     bool Transparent = true;
-    TColor TransparentColor = 0x000000;   // black
+    TColor TransparentColor = clBlack;
 
     // Puts the picture on a new surface in the pixel format of a display
     // bitCount bits deep and sets the colour key. Raises
