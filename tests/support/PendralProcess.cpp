@@ -51,6 +51,13 @@ PendralProcess::PendralProcess(const QString& program, const XvfbServer* server,
     }
     for (const QString& key : launch.extraEnv.keys())
         env.insert(key, launch.extraEnv.value(key));
+    if (!launch.fakeTime.isEmpty()) {
+        // libfaketime is preloaded ahead of the sanitizer runtime of a
+        // sanitized build; the runtime works regardless, so let it start.
+        const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   (asan.isEmpty() ? QString() : asan + u':') + QStringLiteral("verify_asan_link_order=0"));
+    }
     m_process.setProcessEnvironment(env);
     m_process.setWorkingDirectory(QDir::tempPath());
 
