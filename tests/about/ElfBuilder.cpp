@@ -97,23 +97,23 @@ QByteArray Note(const NoteSpec& note)
     return bytes;
 }
 
-QByteArray ElfFile(const ElfSpec& spec)
+QByteArray ElfFile(const ElfLayout& layout)
 {
     const quint64 sectionAt = sizeof(Elf64_Ehdr);
-    const quint64 tableAt = sectionAt + quint64(spec.noteSection.size());
-    const quint16 sectionCount = spec.withNoteSection ? 2 : 1;
+    const quint64 tableAt = sectionAt + quint64(layout.noteSection.size());
+    const quint16 sectionCount = layout.withNoteSection ? 2 : 1;
 
     QByteArray file(EI_NIDENT, '\0');
     file.replace(0, SELFMAG, ELFMAG);
-    file[EI_CLASS] = char(spec.elfClass);
-    file[EI_DATA] = char(spec.dataEncoding);
+    file[EI_CLASS] = char(layout.elfClass);
+    file[EI_DATA] = char(layout.dataEncoding);
     file[EI_VERSION] = EV_CURRENT;
     Put16(file, ET_EXEC);
     Put16(file, EM_X86_64);
     Put32(file, EV_CURRENT);
     Put64(file, 0);   // e_entry
     Put64(file, 0);   // e_phoff
-    Put64(file, spec.tableOffsetOverride >= 0 ? quint64(spec.tableOffsetOverride) : tableAt);
+    Put64(file, layout.tableOffsetOverride >= 0 ? quint64(layout.tableOffsetOverride) : tableAt);
     Put32(file, 0);   // e_flags
     Put16(file, sizeof(Elf64_Ehdr));
     Put16(file, sizeof(Elf64_Phdr));
@@ -122,16 +122,16 @@ QByteArray ElfFile(const ElfSpec& spec)
     Put16(file, sectionCount);
     Put16(file, 0);   // e_shstrndx
 
-    file += spec.noteSection;
+    file += layout.noteSection;
     PutSectionHeader(file, SHT_NULL, 0, 0, 0);
-    if (spec.withNoteSection) {
+    if (layout.withNoteSection) {
         PutSectionHeader(file, SHT_NOTE,
-                         spec.sectionOffsetOverride >= 0 ? quint64(spec.sectionOffsetOverride) : sectionAt,
-                         spec.sectionSizeOverride >= 0 ? quint64(spec.sectionSizeOverride) : quint64(spec.noteSection.size()),
+                         layout.sectionOffsetOverride >= 0 ? quint64(layout.sectionOffsetOverride) : sectionAt,
+                         layout.sectionSizeOverride >= 0 ? quint64(layout.sectionSizeOverride) : quint64(layout.noteSection.size()),
                          4);
     }
-    if (spec.truncateTo >= 0)
-        file.truncate(spec.truncateTo);
+    if (layout.truncateTo >= 0)
+        file.truncate(layout.truncateTo);
     return file;
 }
 

@@ -25,7 +25,7 @@ struct NoteSpec {
 };
 QByteArray Note(const NoteSpec& note);
 
-struct ElfSpec {
+struct ElfLayout {
     QByteArray noteSection;           // the bytes of the one note section
     bool withNoteSection = true;
     unsigned char elfClass = 2;       // ELFCLASS64
@@ -35,7 +35,7 @@ struct ElfSpec {
     qint64 tableOffsetOverride = -1;  // e_shoff
     qint64 truncateTo = -1;           // cut the finished file at this length
 };
-QByteArray ElfFile(const ElfSpec& spec);
+QByteArray ElfFile(const ElfLayout& layout);
 
 // The whole chain for the common case: a program file whose note holds a
 // version block.
