@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: once in a
-# normal build, once under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then the settings reader's fuzzer for a short, bounded time.
+# normal build, then the settings reader's fuzzer for a short, bounded time,
+# then every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -15,9 +15,6 @@ run_suite() {
 }
 
 run_suite "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+"$root/tests/fuzz/run.sh"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DPENDRAL_SANITIZE=ON -DPENDRAL_BENCH=OFF
-
-if [ -x "$root/tests/fuzz/run.sh" ]; then
-  "$root/tests/fuzz/run.sh"
-fi
