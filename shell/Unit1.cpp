@@ -268,6 +268,8 @@ void TForm1::FormDestroy()
 
 void TForm1::showEvent(QShowEvent* event)
 {
+    // Centred again now that the window's frame is known, which creation
+    // could only guess.
     if (!m_centered) {
         m_centered = true;
         if (!DXDraw1->Options.Contains(TDXDrawOption::doFullScreen))
