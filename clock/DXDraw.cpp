@@ -1,6 +1,5 @@
 #include "DXDraw.h"
 
-#include "DXImageList.h"
 #include "PatternScaler.h"
 #include "VisibleImage.h"
 
@@ -30,7 +29,6 @@ TDXDraw::TDXDraw(QWidget* parent)
 TDXDraw::~TDXDraw()
 {
     Finalize();
-    TDXImageList::ControlDestroyed(*this);
 }
 
 void TDXDraw::Initialize()
@@ -51,7 +49,7 @@ void TDXDraw::Initialize()
     }
     m_initialized = true;
     m_updating = false;
-    TDXImageList::ControlInitialized(*this);
+    emit Started();
     update();
 }
 
@@ -60,7 +58,7 @@ void TDXDraw::Finalize()
     if (!m_started)
         return;
     m_updating = true;
-    TDXImageList::ControlFinalizing(*this);
+    emit Stopping();
     m_surfaceWidth = m_surface.Width();
     m_surfaceHeight = m_surface.Height();
     m_surface = TDirectDrawSurface();

@@ -13,9 +13,9 @@
 PENDRAL_DECLARE_ERROR(EDXDrawError, Exception);
 
 // The drawing control: a widget that owns an off-screen drawing surface as
-// large as itself and shows it when a frame is presented. The image lists
-// bound to it upload their pictures when it starts and release them when it
-// stops.
+// large as itself and shows it when a frame is presented. It announces when
+// it has started and when it is stopping, so that the image lists bound to
+// it upload and release their pictures.
 class TDXDraw : public QWidget {
     Q_OBJECT
 public:
@@ -73,6 +73,12 @@ public:
 
     // Copies the drawing surface to the window now.
     void Present();
+
+signals:
+    // After a successful Initialize, once the drawing surface exists.
+    void Started();
+    // At the start of Finalize, while the display is still open.
+    void Stopping();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -2,69 +2,31 @@
 
 #include "DXDraw.h"
 
-#include <algorithm>
-#include <vector>
-
-namespace {
-
-// Every live list, so a control can reach the lists bound to it whenever
-// their DXDraw was set, before or after the control was made.
-std::vector<TDXImageList*>& LiveLists()
+void TDXImageList::SetDXDraw(TDXDraw* control)
 {
-    static std::vector<TDXImageList*> lists;
-    return lists;
-}
-
-template <class Action>
-void ForListsOf(TDXDraw& control, Action action)
-{
-    for (TDXImageList* list : LiveLists())
-        if (list->DXDraw == &control)
-            action(*list);
-}
-
-} // namespace
-
-TDXImageList::TDXImageList(QObject* parent)
-    : QObject(parent)
-{
-    LiveLists().push_back(this);
-}
-
-TDXImageList::~TDXImageList()
-{
-    auto& lists = LiveLists();
-    lists.erase(std::remove(lists.begin(), lists.end(), this), lists.end());
+    if (m_dxDraw)
+        disconnect(m_dxDraw, nullptr, this, nullptr);
+    m_dxDraw = control;
+    if (!control)
+        return;
+    connect(control, &TDXDraw::Started, this, &TDXImageList::UploadItems);
+    connect(control, &TDXDraw::Stopping, this, &TDXImageList::ReleaseItems);
+    connect(control, &QObject::destroyed, this, [this] {
+        ReleaseItems();
+        m_dxDraw = nullptr;
+    });
 }
 
 void TDXImageList::UploadItems()
 {
-    if (!DXDraw || !DXDraw->Initialized())
+    if (!m_dxDraw || !m_dxDraw->Initialized())
         return;
     for (int i = 0; i < Items.Count(); ++i)
-        Items[i].Upload(DXDraw->DisplayBitCount());
+        Items[i].Upload(m_dxDraw->DisplayBitCount());
 }
 
 void TDXImageList::ReleaseItems()
 {
     for (int i = 0; i < Items.Count(); ++i)
         Items[i].Release();
-}
-
-void TDXImageList::ControlInitialized(TDXDraw& control)
-{
-    ForListsOf(control, [](TDXImageList& list) { list.UploadItems(); });
-}
-
-void TDXImageList::ControlFinalizing(TDXDraw& control)
-{
-    ForListsOf(control, [](TDXImageList& list) { list.ReleaseItems(); });
-}
-
-void TDXImageList::ControlDestroyed(TDXDraw& control)
-{
-    ForListsOf(control, [](TDXImageList& list) {
-        list.ReleaseItems();
-        list.DXDraw = nullptr;
-    });
 }

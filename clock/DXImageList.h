@@ -8,27 +8,25 @@ class TDXDraw;
 
 // The pictures that one drawing control draws. The list follows its control:
 // when the control starts, every item puts its picture on a surface of the
-// control's display; when the control stops, the items let their surfaces go.
+// control's display; when the control stops, the items let their surfaces go;
+// when the control goes away, the list is left unbound.
 class TDXImageList : public QObject {
     Q_OBJECT
 public:
-    explicit TDXImageList(QObject* parent = nullptr);
-    ~TDXImageList() override;
+    using QObject::QObject;
 
-    TDXDraw* DXDraw = nullptr;
+    TDXDraw* DXDraw() const { return m_dxDraw; }
+    // Binds the list to a control (or to none); it follows only that one.
+    void SetDXDraw(TDXDraw* control);
+
     TPictureCollection Items;
 
     // Uploads every item for the display of DXDraw, if DXDraw is started;
     // for items added after the control started.
     void UploadItems();
 
-    // Called by a drawing control when it has started or is stopping: every
-    // list bound to it follows.
-    static void ControlInitialized(TDXDraw& control);
-    static void ControlFinalizing(TDXDraw& control);
-    // The control is going away: lists bound to it are left unbound.
-    static void ControlDestroyed(TDXDraw& control);
-
 private:
     void ReleaseItems();
+
+    TDXDraw* m_dxDraw = nullptr;
 };

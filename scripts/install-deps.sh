@@ -5,12 +5,17 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake ninja-build g++ pkg-config
-  qt6-base-dev libopenal-dev libxss-dev libgl-dev
+  cmake ninja-build g++ pkg-config ccache
+  qt6-base-dev libopenal-dev libxss-dev libgl-dev libx11-xcb-dev libxcb1-dev
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool faketime x11-utils binutils
+  xvfb xauth xdotool faketime x11-utils x11-xserver-utils x11-apps binutils
   clang libclang-rt-14-dev
+  # the screen-saver hosts the clock runs inside
+  xscreensaver xsecurelock
+  # installing and packaging: the checkers of the desktop files, the man
+  # page's renderer, and what CPack's Debian generator calls
+  desktop-file-utils appstream man-db groff-base dpkg-dev file
 )
 
 missing=()

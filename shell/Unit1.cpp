@@ -73,7 +73,7 @@ void TForm1::CreateComponents()
 
     DXImageList1 = new TDXImageList(this);
     DXImageList1->setObjectName(QStringLiteral("DXImageList1"));
-    DXImageList1->DXDraw = DXDraw1;
+    DXImageList1->SetDXDraw(DXDraw1);
     LoadImageCatalogue(*DXImageList1);
     m_layer = std::make_unique<TDXDrawLayer>(*DXDraw1, *DXImageList1);
 

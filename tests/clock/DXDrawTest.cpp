@@ -367,7 +367,7 @@ TEST(DXImageList, UploadsWhenItsControlStartsAndReleasesWhenItStops)
 {
     auto control = ShownControl(40, 40);
     TDXImageList list;
-    list.DXDraw = control.get();
+    list.SetDXDraw(control.get());
     TPictureCollectionItem& item = list.Items.Add();
     item.Picture = PlainPicture(2, 2, qRgb(7, 3, 7));
     EXPECT_FALSE(item.Initialized());
@@ -384,7 +384,7 @@ TEST(DXImageList, PicturesTakeThePixelFormatOfTheDisplayTheControlOpened)
     control->Options.insert(TDXDrawOption::doFullScreen);
     control->OpenFullScreenDisplay = [](TDXDraw&) { return 16; };
     TDXImageList list;
-    list.DXDraw = control.get();
+    list.SetDXDraw(control.get());
     TPictureCollectionItem& item = list.Items.Add();
     item.Picture = PlainPicture(1, 1, qRgb(7, 3, 7));
     control->Initialize();
@@ -396,7 +396,7 @@ TEST(DXImageList, AListBoundToAnotherControlIsLeftAlone)
     auto control = ShownControl(40, 40);
     auto other = ShownControl(40, 40);
     TDXImageList list;
-    list.DXDraw = other.get();
+    list.SetDXDraw(other.get());
     list.Items.Add().Picture = PlainPicture(2, 2, qRgb(1, 2, 3));
     control->Initialize();
     EXPECT_FALSE(list.Items[0].Initialized());
@@ -406,7 +406,7 @@ TEST(DXImageList, ItemsAddedAfterTheStartAreUploadedOnRequest)
 {
     auto control = ShownControl(40, 40);
     TDXImageList list;
-    list.DXDraw = control.get();
+    list.SetDXDraw(control.get());
     control->Initialize();
     TPictureCollectionItem& item = list.Items.Add();
     item.Picture = PlainPicture(2, 2, qRgb(1, 2, 3));
@@ -419,11 +419,11 @@ TEST(DXImageList, IsLeftUnboundWhenItsControlGoesAway)
     TDXImageList list;
     {
         auto control = ShownControl(40, 40);
-        list.DXDraw = control.get();
+        list.SetDXDraw(control.get());
         list.Items.Add().Picture = PlainPicture(2, 2, qRgb(1, 2, 3));
         control->Initialize();
     }
-    EXPECT_EQ(list.DXDraw, nullptr);
+    EXPECT_EQ(list.DXDraw(), nullptr);
     EXPECT_FALSE(list.Items[0].Initialized());
 }
 

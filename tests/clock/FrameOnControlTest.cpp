@@ -32,7 +32,7 @@ protected:
         control.resize(400, 400);
         control.show();
         QApplication::processEvents();
-        list.DXDraw = &control;
+        list.SetDXDraw(&control);
         Add("pendral", PlainPicture(1344, 1344, qRgb(255, 255, 255)), false);
         Add("eixo", PlainPicture(81, 81, qRgb(255, 255, 0)), true);
         Add("h", Hand(129, 440, qRgb(0, 0, 255)), true);

@@ -46,7 +46,7 @@ TEST(ImageCatalogue, IsUploadedAtOnceWhenTheControlHasAlreadyStarted)
     QApplication::processEvents();
     control.Initialize();
     TDXImageList list;
-    list.DXDraw = &control;
+    list.SetDXDraw(&control);
     LoadImageCatalogue(list);
     for (int i = 0; i < list.Items.Count(); ++i)
         EXPECT_TRUE(list.Items[i].Initialized()) << i;
