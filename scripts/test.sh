@@ -7,11 +7,20 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 "$root/scripts/install-deps.sh"
 
+# ctest pads every name with dots to a common width and announces each start;
+# a line per finished test with the padding squeezed out is easier to read.
+# The summary at the end passes through as ctest prints it.
+compact_ctest_output() {
+  sed -u -E -e '/^ +Start +[0-9]+: /d' -e 's/ \.{2,} +/  /'
+}
+
 run_suite() {
   local dir=$1; shift
   cmake -S "$root" -B "$dir" -G Ninja "$@" > /dev/null
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  # Most end-to-end tests spend their time waiting for the clock's seconds,
+  # so twice as many run at once as there are cores.
+  ctest --test-dir "$dir" --output-on-failure -j "$((jobs * 2))" | compact_ctest_output
 }
 
 run_suite "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
