@@ -21,11 +21,12 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # follow the build rather than a hand-kept list.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | xsecurelock")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "analog wall clock that doubles as a screen saver
- Pendral shows the local time on a photographic clock dial whose hour,
- minute and second hands move once a second, with a short tick each second
- that can be switched off. It runs in a window or full screen, as a
- screen saver of its own on every monitor, and as a hack inside
- xscreensaver and xsecurelock.")
+# The first line of the package's description is the summary above; this is
+# the text under it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Pendral shows the local time on a photographic clock dial whose hour,
+minute and second hands move once a second, with a short tick each second
+that can be switched off. It runs in a window or full screen, as a screen
+saver of its own on every monitor, and as a hack inside xscreensaver and
+xsecurelock.")
 
 include(CPack)
