@@ -33,6 +33,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pendral"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pendral"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Pendral"));
     QApplication::setWindowIcon(ProgramIcon());
 
     try {

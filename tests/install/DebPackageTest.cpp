@@ -1,0 +1,155 @@
+#include "InstalledLayout.h"
+#include "RunCommand.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+const QString PackageName = QStringLiteral("pendral");
+
+bool PackageInstalled()
+{
+    const CommandResult status = RunCommand(QStringLiteral("dpkg-query"),
+                                            {QStringLiteral("-W"), QStringLiteral("-f=${Status}"), PackageName});
+    return status.exitCode == 0 && status.out.contains(QStringLiteral("install ok installed"));
+}
+
+// Builds the package from the build's own install rules into a folder of
+// its own, as `cpack -G DEB` in the build folder would.
+class DebPackageTest : public ::testing::Test {
+protected:
+    void BuildPackage()
+    {
+        if (!HasProgram(QStringLiteral("dpkg-shlibdeps")))
+            GTEST_SKIP() << "dpkg-dev is not installed (scripts/install-deps.sh installs it)";
+        const CommandResult cpack =
+            RunCommand(QStringLiteral(PENDRAL_CPACK),
+                       {QStringLiteral("--config"), QStringLiteral(PENDRAL_BUILD_DIR "/CPackConfig.cmake"),
+                        QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), m_folder.path()});
+        ASSERT_EQ(cpack.exitCode, 0) << (cpack.out + cpack.err).toStdString();
+        const QStringList debs = QDir(m_folder.path()).entryList({QStringLiteral("pendral_*.deb")}, QDir::Files);
+        ASSERT_EQ(debs.size(), 1);
+        m_deb = debs.first();
+    }
+
+    QString Field(const QString& name) const
+    {
+        return RunCommand(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), DebPath(), name}).out.trimmed();
+    }
+
+    QString DebPath() const { return QDir(m_folder.path()).filePath(m_deb); }
+
+    QTemporaryDir m_folder;
+    QString m_deb;
+};
+
+TEST_F(DebPackageTest, PackageNamesItselfAndItsLibrariesAndHoldsTheInstallTree)
+{
+    BuildPackage();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    EXPECT_EQ(m_deb, QStringLiteral("pendral_%1_amd64.deb").arg(QStringLiteral(PENDRAL_VERSION)));
+    EXPECT_EQ(Field(QStringLiteral("Package")), PackageName);
+    EXPECT_EQ(Field(QStringLiteral("Version")), QStringLiteral(PENDRAL_VERSION));
+    EXPECT_EQ(Field(QStringLiteral("Section")), QStringLiteral("x11"));
+    EXPECT_EQ(Field(QStringLiteral("Maintainer")), QStringLiteral("Projeto Pendral <pendral@example.org>"));
+    EXPECT_FALSE(Field(QStringLiteral("Description")).isEmpty());
+    // Read off the linked libraries, not kept by hand.
+    const QString depends = Field(QStringLiteral("Depends"));
+    for (const char* library : {"libqt6widgets6", "libopenal1", "libc6"})
+        EXPECT_TRUE(depends.contains(QLatin1String(library))) << library << " in " << depends.toStdString();
+
+    // Directories aside, the package holds exactly the install tree under /usr.
+    const CommandResult contents = RunCommand(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), DebPath()});
+    QSet<QString> packaged;
+    for (const QString& line : contents.out.split(u'\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith(u'd'))
+            continue;
+        const QString path = line.section(QRegularExpression(QStringLiteral("\\s+")), 5, 5);
+        packaged.insert(path.mid(QStringLiteral("./usr/").size()));
+    }
+    const QStringList files = InstalledFiles();
+    EXPECT_EQ(packaged, QSet<QString>(files.begin(), files.end()));
+}
+
+// apt on the real system: the test runs as root (CI does) and leaves the
+// system as it found it, whatever fails on the way.
+class DebInstallTest : public DebPackageTest {
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "installing a package needs root; run the tests as root to check it";
+        if (!HasProgram(QStringLiteral("apt-get")))
+            GTEST_SKIP() << "apt-get is not available";
+        if (PackageInstalled())
+            GTEST_SKIP() << "a pendral package is installed already; it is left alone";
+    }
+
+    void TearDown() override
+    {
+        if (m_installed && PackageInstalled())
+            RunCommand(QStringLiteral("dpkg"), {QStringLiteral("--purge"), PackageName});
+    }
+
+    CommandResult Apt(const QStringList& args)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DEBIAN_FRONTEND"), QStringLiteral("noninteractive"));
+        return RunCommand(QStringLiteral("apt-get"), QStringList{QStringLiteral("-y"), QStringLiteral("-q")} + args,
+                          env, m_folder.path(), 300000);
+    }
+
+    bool m_installed = false;
+};
+
+QString Installed(const QString& relative) { return QStringLiteral("/usr/") + relative; }
+
+TEST_F(DebInstallTest, InstallsWithAptRunsAndRemovesCleanly)
+{
+    BuildPackage();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+
+    m_installed = true;
+    const CommandResult install = Apt({QStringLiteral("install"), QStringLiteral("./") + m_deb});
+    ASSERT_EQ(install.exitCode, 0) << (install.out + install.err).toStdString();
+    ASSERT_TRUE(PackageInstalled());
+    for (const QString& file : InstalledFiles())
+        EXPECT_TRUE(QFileInfo::exists(Installed(file))) << file.toStdString();
+
+    QProcessEnvironment noDisplay = QProcessEnvironment::systemEnvironment();
+    noDisplay.remove(QStringLiteral("DISPLAY"));
+    noDisplay.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    noDisplay.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    const CommandResult preview = RunCommand(Installed(QStringLiteral("bin/pendral")), {QStringLiteral("/P")}, noDisplay);
+    EXPECT_EQ(preview.exitCode, 0) << preview.err.toStdString();
+    const CommandResult hack =
+        RunCommand(Installed(QStringLiteral("libexec/xscreensaver/pendral")), {QStringLiteral("/P")}, noDisplay);
+    EXPECT_EQ(hack.exitCode, 0) << hack.err.toStdString();
+    // A program without a version switch would try to open a display here
+    // and fail; one with it must give exactly its version.
+    const CommandResult version =
+        RunCommand(Installed(QStringLiteral("bin/pendral")), {QStringLiteral("--version")}, noDisplay);
+    if (version.exitCode == 0)
+        EXPECT_EQ(version.out, QStringLiteral("pendral " PENDRAL_VERSION "\n"));
+    else
+        RecordProperty("version_switch", "absent");
+
+    const CommandResult purge = Apt({QStringLiteral("purge"), PackageName});
+    ASSERT_EQ(purge.exitCode, 0) << (purge.out + purge.err).toStdString();
+    EXPECT_FALSE(PackageInstalled());
+    for (const QString& file : InstalledFiles())
+        EXPECT_FALSE(QFileInfo(Installed(file)).exists() || QFileInfo(Installed(file)).isSymLink())
+            << file.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Installed(QStringLiteral("share/doc/pendral"))));
+}
+
+} // namespace
