@@ -28,8 +28,6 @@ public:
     THackClock(THostWindow& host, bool tick);
     ~THackClock() override;
 
-    TDXDraw* DXDraw() const { return m_draw; }
-
     // Where the frame reads the time of day.
     std::function<TimeOfDay()> Clock;
 

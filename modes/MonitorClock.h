@@ -23,8 +23,6 @@ public:
     ~TMonitorClock() override;
 
     QScreen* Monitor() const { return m_monitor; }
-    TDXDraw* DXDraw() const { return m_draw; }
-
     // The frame for this second; the tick is the main window's, not this.
     void RunFrame(const TimeOfDay& now);
 
