@@ -10,6 +10,7 @@
 #include "ErrorGuard.h"
 #include "FullScreenDisplay.h"
 #include "ImageCatalogue.h"
+#include "MonitorCover.h"
 #include "NextSecond.h"
 #include "PlayTick.h"
 #include "ScreenSaverFlag.h"
@@ -129,8 +130,8 @@ void TForm1::FormCreate()
     // 400 × 400 for the client area below the menu bar.
     resize(400, 400 + MainMenu1->sizeHint().height());
     // Centred already now, so that a start straight into full screen keeps a
-    // centred window to come back to.
-    CenterOnDesktop();
+    // centred window to come back to, and covers the primary monitor.
+    CenterOnPrimaryMonitor();
     Som1->setChecked(ReadSoundSetting(ExeDir));
     if (FirstArgumentHas(m_args, QStringLiteral("/S")))
         EnterScreenSaverMode();
@@ -153,7 +154,10 @@ void TForm1::Timer1Timer()
 {
     // Re-armed first, so the clock keeps running whatever the frame raises.
     ArmTimer1();
-    RunClockFrame(Clock(), LastSecond, [this] { PlayTick(); }, *m_layer);
+    const TimeOfDay now = Clock();
+    RunClockFrame(now, LastSecond, [this] { PlayTick(); }, *m_layer);
+    if (m_otherMonitors)
+        m_otherMonitors->RunFrames(now);
 }
 
 void TForm1::PlayTick()
@@ -222,6 +226,20 @@ void TForm1::EnterScreenSaverMode()
     ScreenSaverMode = true;
     SetScreenSaverRunning(true, this);
     Fullscreen1Click();
+    CoverOtherMonitors();
+}
+
+// The other monitors' clocks end the run as this window does: their keys go
+// through this window's key handler, and their pointer moves are measured in
+// this window's control's coordinates, as its own are.
+void TForm1::CoverOtherMonitors()
+{
+    m_otherMonitors = std::make_unique<TMonitorCover>(this);
+    m_otherMonitors->OnKey = [this](QKeyEvent* event) { keyPressEvent(event); };
+    m_otherMonitors->OnMouseMove = [this](QPoint global) {
+        const QPoint at = DXDraw1->mapFromGlobal(global);
+        Guarded([=, this] { DXDraw1MouseMove(at.x(), at.y()); });
+    };
 }
 
 void TForm1::AttachFullScreenDisplay()
@@ -273,7 +291,7 @@ void TForm1::showEvent(QShowEvent* event)
     if (!m_centered) {
         m_centered = true;
         if (!DXDraw1->Options.Contains(TDXDrawOption::doFullScreen))
-            CenterOnDesktop();
+            CenterOnPrimaryMonitor();
     }
     TDXForm::showEvent(event);
     // The screen saver must see the first key; the full-screen clock has no
@@ -282,14 +300,15 @@ void TForm1::showEvent(QShowEvent* event)
         activateWindow();
 }
 
-void TForm1::CenterOnDesktop()
+// The primary monitor, not the whole desktop: on a desk of several monitors
+// the desktop's centre lies on the seam between two of them.
+void TForm1::CenterOnPrimaryMonitor()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QRect desktop = screen->virtualGeometry();
     QRect frame = frameGeometry();
-    frame.moveCenter(desktop.center());
+    frame.moveCenter(screen->geometry().center());
     move(frame.topLeft());
 }
 

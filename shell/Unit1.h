@@ -18,6 +18,7 @@ class TDXImageList;
 class TDXSound;
 class TDXWaveList;
 class TDXDrawLayer;
+class TMonitorCover;
 struct TimeOfDay;
 
 // State the main window's handlers share for the life of the process.
@@ -71,13 +72,15 @@ private:
     void CreateMenu();
     void ArmTimer1();
     void PlayTick();
-    void CenterOnDesktop();
+    void CenterOnPrimaryMonitor();
     void AttachFullScreenDisplay();
     void SetBorderless(bool borderless);
     void EnterScreenSaverMode();
+    void CoverOtherMonitors();
 
     QStringList m_args;
     std::unique_ptr<TDXDrawLayer> m_layer;
+    std::unique_ptr<TMonitorCover> m_otherMonitors;
     bool m_centered = false;
 };
 

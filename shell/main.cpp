@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 #include "ErrorGuard.h"
+#include "HostMode.h"
+#include "HostRequest.h"
 #include "TerminationSignals.h"
 #include "Unit1.h"
 #include "sobre.h"
@@ -30,6 +32,10 @@ int main(int argc, char** argv)
         return 0;
 
     qInstallMessageHandler(DropMessage);
+    const HostRequest host = ReadHostRequest(args, qgetenv("XSCREENSAVER_WINDOW"));
+    if (host.IsHack)
+        return RunHostMode(argc, argv, host);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pendral"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pendral"));

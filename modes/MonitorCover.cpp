@@ -1,0 +1,61 @@
+#include "MonitorCover.h"
+
+#include "MonitorClock.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+TMonitorCover::TMonitorCover(QWidget* mainWindow)
+    : m_main(mainWindow)
+{
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, &TMonitorCover::Follow);
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &TMonitorCover::Follow);
+    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &TMonitorCover::Follow);
+    if (QWindow* window = m_main->windowHandle())
+        connect(window, &QWindow::screenChanged, this, &TMonitorCover::Follow);
+    Follow();
+}
+
+TMonitorCover::~TMonitorCover() = default;
+
+// The monitors and the clocks are matched anew after every change, since a
+// change of one can move the main window to another.
+void TMonitorCover::Follow()
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QScreen* mainScreen = m_main->screen();
+    std::erase_if(m_clocks, [&](const std::unique_ptr<TMonitorClock>& clock) {
+        return clock->Monitor() == mainScreen || !screens.contains(clock->Monitor());
+    });
+    for (QScreen* screen : screens) {
+        const bool covered = std::any_of(m_clocks.begin(), m_clocks.end(),
+                                         [screen](const auto& clock) { return clock->Monitor() == screen; });
+        if (screen != mainScreen && !covered)
+            m_clocks.push_back(MakeClock(screen));
+    }
+}
+
+std::unique_ptr<TMonitorClock> TMonitorCover::MakeClock(QScreen* screen)
+{
+    auto clock = std::make_unique<TMonitorClock>(screen);
+    clock->OnKey = [this](QKeyEvent* event) {
+        if (OnKey)
+            OnKey(event);
+    };
+    clock->OnMouseMove = [this](QPoint global) {
+        if (OnMouseMove)
+            OnMouseMove(global);
+    };
+    clock->show();
+    return clock;
+}
+
+void TMonitorCover::RunFrames(const TimeOfDay& now)
+{
+    for (const auto& clock : m_clocks)
+        clock->RunFrame(now);
+}

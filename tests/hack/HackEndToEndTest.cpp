@@ -1,0 +1,177 @@
+#include "ClockHands.h"
+#include "HostProcess.h"
+#include "PendralProcess.h"
+#include "Screenshot.h"
+#include "Xvfb.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <functional>
+#include <ostream>
+
+// The real program as the hack of a host that the test plays itself: it
+// makes the window, resizes it and destroys it, or hands over a bad id.
+namespace {
+
+const QString kHalfPastThree = QStringLiteral("2026-12-16 15:30:30");
+
+QProcessEnvironment SilentSound()
+{
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("ALSOFT_DRIVERS"), QStringLiteral("null"));
+    return env;
+}
+
+bool IsBlack(QRgb pixel) { return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) < 16; }
+bool IsLit(QRgb pixel) { return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) > 40; }
+
+// The screen once it passes the test, or the last one taken.
+QImage ScreenWhen(const XvfbServer& server, const std::function<bool(const QImage&)>& ready, int timeoutMs = 8000)
+{
+    QImage screen;
+    const QDeadlineTimer deadline(timeoutMs);
+    do {
+        screen = GrabScreen(server);
+        if (!screen.isNull() && ready(screen))
+            return screen;
+        QThread::msleep(200);
+    } while (!deadline.hasExpired());
+    return screen;
+}
+
+class HackEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.IsRunning());
+        program = CopyPendralInto(folder.path());
+        ASSERT_FALSE(program.isEmpty());
+    }
+
+    // The program's folder holds the program and nothing else: no settings
+    // file was written.
+    QStringList FolderContents() const { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden); }
+
+    XvfbServer server{QSize(1024, 768)};
+    QTemporaryDir folder;
+    QString program;
+};
+
+// A window of 400 × 300 at (100, 60): the dial fits its height, centred, with
+// black on either side where the host's window is white.
+TEST_F(HackEndToEnd, DrawsIntoTheGivenWindowFollowsItsSizeAndEndsWithIt)
+{
+    HostWindow host(server.Display(), QRect(100, 60, 400, 300));
+    ASSERT_TRUE(host.IsValid());
+    PendralProcess run(program, &server, PendralLaunch{{"--window-id", host.IdText()}, kHalfPastThree, SilentSound()});
+
+    QImage screen = ScreenWhen(server, [](const QImage& s) {
+        return IsBlack(s.pixel(105, 210)) && IsBlack(s.pixel(494, 210)) && ClockDrawnAt(s, QPoint(300, 210), 300);
+    });
+    ASSERT_FALSE(screen.isNull());
+    EXPECT_TRUE(IsBlack(screen.pixel(105, 210))) << "the clock does not fill the window";
+    EXPECT_TRUE(IsBlack(screen.pixel(494, 210))) << "the clock does not fill the window";
+    EXPECT_TRUE(IsLit(screen.pixel(200, 210))) << "no dial across the window's height";
+    EXPECT_FALSE(IsLit(screen.pixel(140, 210))) << "the dial is wider than the window's height";
+    ExpectClockShowsHalfPastThree(screen, QPoint(300, 210), 300);
+    EXPECT_EQ(ViewableTopLevels(server.Display()), std::vector<unsigned long>{host.Id()})
+        << "the hack showed a window of its own";
+
+    // Larger: the dial now fits 500 rows, and the new strip on the right is
+    // the clock's black, not the host's white.
+    host.Resize(600, 500);
+    screen = ScreenWhen(server, [](const QImage& s) {
+        return IsBlack(s.pixel(695, 310)) && IsBlack(s.pixel(105, 550)) && IsLit(s.pixel(160, 310))
+            && ClockDrawnAt(s, QPoint(400, 310), 500);
+    });
+    EXPECT_TRUE(IsBlack(screen.pixel(695, 310))) << "the clock did not follow the window";
+    EXPECT_TRUE(IsLit(screen.pixel(160, 310))) << "the dial did not grow with the window";
+    ExpectClockShowsHalfPastThree(screen, QPoint(400, 310), 500);
+
+    host.Destroy();
+    EXPECT_EQ(run.WaitForExit(5000), 0);
+    EXPECT_TRUE(run.Process().readAllStandardError().isEmpty());
+    EXPECT_EQ(FolderContents(), QStringList{"pendral"});
+}
+
+// With --root alone the clock takes the place of the desktop's background:
+// below every window, without the keyboard, and it ends on SIGINT as on
+// SIGTERM.
+TEST_F(HackEndToEnd, RootAloneDrawsBelowEveryWindowAndEndsOnSigint)
+{
+    HostWindow other(server.Display(), QRect(0, 0, 100, 100));
+    ASSERT_TRUE(other.IsValid());
+    PendralProcess run(program, &server, PendralLaunch{{"--root", "nosound"}, {}, SilentSound()});
+
+    // The dial fills the screen's height: 768 rows, columns 128 to 895.
+    const QImage screen = ScreenWhen(server, [](const QImage& s) {
+        return IsLit(s.pixel(512, 384 - 150)) && IsBlack(s.pixel(1000, 384));
+    });
+    EXPECT_TRUE(IsLit(screen.pixel(512, 384 - 150))) << "no dial on the root window";
+    EXPECT_TRUE(IsBlack(screen.pixel(64, 384))) << "the clock does not cover the root window";
+    EXPECT_TRUE(IsBlack(screen.pixel(1000, 384))) << "the clock does not cover the root window";
+    EXPECT_TRUE(IsLit(screen.pixel(140, 384))) << "the dial does not span the screen's height";
+    EXPECT_EQ(screen.pixel(50, 50), qRgb(255, 255, 255)) << "the clock covered a window above the background";
+
+    const std::vector<unsigned long> stack = ViewableTopLevels(server.Display());
+    ASSERT_EQ(stack.size(), 2u);
+    EXPECT_EQ(stack.back(), other.Id()) << "the clock is not at the bottom of the windows";
+
+    kill(static_cast<pid_t>(run.Process().processId()), SIGINT);
+    EXPECT_EQ(run.WaitForExit(5000), 0);
+    EXPECT_EQ(FolderContents(), QStringList{"pendral"});
+}
+
+// ---- Requests that cannot be served ----
+
+struct BadRequest {
+    const char* name;
+    QStringList args;
+    const char* environmentWindow;   // nullptr: unset
+    const char* platform;            // nullptr: the X server's
+    const char* named;               // what the message must name
+};
+
+void PrintTo(const BadRequest& c, std::ostream* out) { *out << c.name; }
+
+class HackBadRequest : public HackEndToEnd, public ::testing::WithParamInterface<BadRequest> {};
+
+TEST_P(HackBadRequest, EndsWithOneLineAndExitCodeTwo)
+{
+    const BadRequest& c = GetParam();
+    QProcessEnvironment env = SilentSound();
+    if (c.environmentWindow)
+        env.insert(QStringLiteral("XSCREENSAVER_WINDOW"), QString::fromLatin1(c.environmentWindow));
+    if (c.platform)
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(c.platform));
+    PendralProcess run(program, &server, PendralLaunch{c.args, {}, env});
+
+    EXPECT_EQ(run.WaitForExit(10000), 2);
+    const QString error = QString::fromLocal8Bit(run.Process().readAllStandardError());
+    EXPECT_TRUE(error.endsWith(u'\n') && error.count(u'\n') == 1) << "not one line: " << error.toStdString();
+    EXPECT_TRUE(error.contains(QLatin1String(c.named))) << error.toStdString();
+    EXPECT_TRUE(run.Process().readAllStandardOutput().isEmpty());
+    EXPECT_TRUE(ViewableTopLevels(server.Display()).empty()) << "a window was shown";
+    EXPECT_EQ(FolderContents(), QStringList{"pendral"});
+}
+
+// 0x1ffffe is an id of the server's own range that it never gave out.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HackBadRequest,
+    ::testing::Values(BadRequest{"environment_junk", {"--root"}, "junk", nullptr, "\"junk\""},
+                      BadRequest{"window_id_without_value", {"nosound", "--window-id"}, nullptr, nullptr,
+                                 "--window-id"},
+                      BadRequest{"window_id_of_no_window", {"-window-id", "0x1ffffe"}, nullptr, nullptr,
+                                 "\"0x1ffffe\""},
+                      BadRequest{"environment_of_no_window", {"--root"}, "2097150", nullptr, "\"2097150\""},
+                      BadRequest{"not_on_x11", {"--root"}, nullptr, "offscreen", "X11"}),
+    [](const ::testing::TestParamInfo<BadRequest>& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,76 @@
+#include "ClockHands.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+QPoint OnRay(QPoint pivot, double degrees, double radius, double across)
+{
+    const double a = degrees * std::numbers::pi / 180.0;
+    return pivot + QPoint(int(std::lround(radius * std::sin(a) + across * std::cos(a))),
+                          int(std::lround(-radius * std::cos(a) + across * std::sin(a))));
+}
+
+template <class PixelTest>
+double Coverage(const QImage& screen, QPoint pivot, double degrees, int r0, int r1, PixelTest test)
+{
+    int hits = 0;
+    for (int r = r0; r <= r1; ++r) {
+        for (int across = -2; across <= 2; ++across) {
+            const QPoint at = OnRay(pivot, degrees, r, across);
+            if (screen.rect().contains(at) && test(screen.pixel(at))) {
+                ++hits;
+                break;
+            }
+        }
+    }
+    return double(hits) / (r1 - r0 + 1);
+}
+
+bool IsHandSteel(QRgb c) { return qGray(c) < 90 && qRed(c) < 120; }
+bool IsSecondHandRed(QRgb c) { return qRed(c) > 150 && qGreen(c) < 90 && qBlue(c) < 90; }
+
+} // namespace
+
+double SteelAlong(const QImage& screen, QPoint pivot, double degrees, int r0, int r1)
+{
+    return Coverage(screen, pivot, degrees, r0, r1, IsHandSteel);
+}
+
+double RedAlong(const QImage& screen, QPoint pivot, double degrees, int r0, int r1)
+{
+    return Coverage(screen, pivot, degrees, r0, r1, IsSecondHandRed);
+}
+
+bool ClockDrawnAt(const QImage& screen, QPoint pivot, int dialHeight)
+{
+    const int r = dialHeight / 4;
+    for (const QPoint offset : {QPoint(0, -r), QPoint(-r, 0), QPoint(r, r / 2)}) {
+        const QPoint at = pivot + offset;
+        if (!screen.rect().contains(at) || qGray(screen.pixel(at)) < 150)
+            return false;
+    }
+    return SteelAlong(screen, pivot, 105.0, 30 * dialHeight / 400, 75 * dialHeight / 400) > 0.9;
+}
+
+void ExpectClockShowsHalfPastThree(const QImage& screen, QPoint pivot, int dialHeight)
+{
+    // Radii measured on a dial 400 pixels high, scaled to this one.
+    const auto r = [dialHeight](int at400) { return at400 * dialHeight / 400; };
+    EXPECT_GT(SteelAlong(screen, pivot, 105.0, r(30), r(75)), 0.9) << "hour hand";
+    EXPECT_GT(SteelAlong(screen, pivot, 183.5, r(30), r(110)), 0.9) << "minute hand";
+    for (double empty : {45.0, 300.0})
+        EXPECT_LT(SteelAlong(screen, pivot, empty, r(30), r(110)), 0.1) << "a hand at " << empty << " degrees";
+    std::vector<int> redSeconds;
+    for (int second = 0; second < 60; ++second) {
+        if (RedAlong(screen, pivot, second * 6.0, r(60), r(120)) > 0.9)
+            redSeconds.push_back(second);
+    }
+    ASSERT_EQ(redSeconds.size(), 1u) << "the second hand is not on one second";
+    EXPECT_GE(redSeconds.front(), 30);
+    EXPECT_LE(redSeconds.front(), 45);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+
+// Where the hands of a clock on a screenshot stand. The clock is known by its
+// pivot and its dial's height in pixels; the checks read the steel of the
+// hour and minute hands and the red of the second hand along rays from the
+// pivot, at radii given as shares of the dial's height.
+
+// Share of the ray's steps between the two radii where a pixel within two
+// pixels across the ray is hand steel (or second-hand red).
+double SteelAlong(const QImage& screen, QPoint pivot, double degrees, int r0, int r1);
+double RedAlong(const QImage& screen, QPoint pivot, double degrees, int r0, int r1);
+
+// Whether a frame of the clock is on the screen at all: the dial's face is lit
+// around the pivot and the hour hand of half past three is there. Black
+// passes for steel, so a screen the clock has not yet drawn on fails here.
+bool ClockDrawnAt(const QImage& screen, QPoint pivot, int dialHeight);
+
+// Checks, with gtest, that the clock of the given dial height at pivot shows
+// a time between 15:30:30 and 15:30:45: the hour hand halfway between three
+// and four, the minute hand just past six, no hand where none should be, and
+// the second hand on one whole second of that span.
+void ExpectClockShowsHalfPastThree(const QImage& screen, QPoint pivot, int dialHeight);
