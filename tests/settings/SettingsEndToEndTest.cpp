@@ -2,7 +2,7 @@
 #include "IniProfile.h"
 #include "PendralProcess.h"
 #include "Printers.h"
-#include "SoundSetting.h"
+#include "SettingsLocation.h"
 #include "Unprivileged.h"
 #include "Xvfb.h"
 
