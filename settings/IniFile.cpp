@@ -1,8 +1,8 @@
 #include "IniFile.h"
 
 #include "IniProfile.h"
+#include "RegularFile.h"
 
-#include <QFile>
 #include <QSaveFile>
 
 #include <optional>
@@ -61,20 +61,19 @@ qsizetype HexPrefixLength(QStringView text)
     throw EIniFileException(QStringLiteral("Unable to write to %1").arg(fileName));
 }
 
-// The file's bytes before a write; empty when it does not exist yet. A file
-// that exists but cannot be read stops the write, since writing without its
-// old content would lose it.
-QByteArray ContentBeforeWrite(const QString& fileName)
+// The bytes of the file a write replaces; empty when it does not exist yet.
+// A file that exists but is not read stops the write: writing without its
+// old content would lose it, and anything but an ordinary file must not be
+// replaced at all. A new file is made only at the settings path itself,
+// never at the end of a link: a link is followed to replace a file, not to
+// put one wherever it points.
+QByteArray ContentBeforeWrite(const QString& target, const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly))
+    RegularFileRead file = ReadRegularFile(target);
+    if (file.outcome == RegularFileRead::Outcome::Refused
+        || (file.outcome == RegularFileRead::Outcome::Missing && target != fileName))
         ThrowWriteError(fileName);
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        ThrowWriteError(fileName);
-    return content;
+    return std::move(file.bytes);
 }
 
 } // namespace
@@ -112,10 +111,10 @@ TIniFile::TIniFile(QString fileName)
 
 QString TIniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
 {
-    QFile file(m_fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    const RegularFileRead file = ReadRegularFile(m_fileName);
+    if (file.outcome != RegularFileRead::Outcome::Read)
         return defaultValue;
-    const std::optional<QByteArray> value = ReadProfileValue(file.readAll(), section.toLatin1(), key.toLatin1());
+    const std::optional<QByteArray> value = ReadProfileValue(file.bytes, section.toLatin1(), key.toLatin1());
     return value ? QString::fromLatin1(*value) : defaultValue;
 }
 
@@ -131,12 +130,16 @@ bool TIniFile::ReadBool(const QString& section, const QString& key, bool default
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
-    const QByteArray updated = WriteProfileValue(ContentBeforeWrite(m_fileName), section.toLatin1(),
+    // The write goes to the end of any links, which stay links; the file
+    // there is checked first, so the rename below only ever replaces an
+    // ordinary file (or makes a new one).
+    const QString target = FinalTarget(m_fileName);
+    const QByteArray updated = WriteProfileValue(ContentBeforeWrite(target, m_fileName), section.toLatin1(),
                                                  key.toLatin1(), value.toLatin1());
     // QSaveFile writes a temporary file in the same folder, gives it the old
     // file's permissions, syncs it to disk and renames it over the old one.
     // It never falls back to writing the file in place.
-    QSaveFile file(m_fileName);
+    QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly) || file.write(updated) != updated.size() || !file.commit())
         ThrowWriteError(m_fileName);
 }

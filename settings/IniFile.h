@@ -21,7 +21,8 @@ public:
     const QString& FileName() const { return m_fileName; }
 
     // The value, or defaultValue when the file, the section or the key is
-    // missing or the file cannot be read.
+    // missing or the file cannot be read. Only an ordinary file of at most
+    // SettingsFileSizeLimit bytes is read (RegularFile.h).
     QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const;
     // The value by the integer rule of StrToIntDef.
     int ReadInteger(const QString& section, const QString& key, int defaultValue) const;
@@ -31,9 +32,12 @@ public:
     // Sets the value, creating the file, the section or the key as needed.
     // The new file is written beside the old one and renamed over it, so the
     // file on disk is always either the old one or the new one, never a
-    // mix; the old file's permissions carry over. Throws EIniFileException
-    // when the file cannot be read or replaced; the old file is then
-    // unchanged.
+    // mix; the old file's permissions carry over. Through a link the file it
+    // leads to is replaced and the link stays; a link that leads to nothing
+    // fails. Throws EIniFileException when
+    // the file cannot be read or replaced, or is not an ordinary file of at
+    // most SettingsFileSizeLimit bytes; what stands at the path is then
+    // left as it was.
     void WriteString(const QString& section, const QString& key, const QString& value);
 
 private:

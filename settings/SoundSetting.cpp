@@ -2,29 +2,43 @@
 
 #include "IniFile.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 
 const QString Section = QStringLiteral("geral");
 const QString Key = QStringLiteral("som");
 
-} // namespace
+constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                               | QFileDevice::ExeOwner;
 
-QString SettingsPath(const QString& exeDir)
+// Makes the folder and any missing folder above it, each for its owner only.
+bool MakeFolder(const QString& folder)
 {
-    // Tolerates a trailing slash, so the root folder gives "/pendral.ini"
-    // whether it comes as "" or as "/".
-    const QString folder = exeDir.endsWith(QLatin1Char('/')) ? exeDir.chopped(1) : exeDir;
-    return folder + QStringLiteral("/pendral.ini");
+    const QFileInfo info(folder);
+    if (info.isDir())
+        return true;
+    if (info.exists() || info.isSymLink())
+        return false;
+    const QString parent = info.absolutePath();
+    if (parent == info.absoluteFilePath() || !MakeFolder(parent))
+        return false;
+    return QDir().mkdir(folder, OwnerOnly);
 }
 
-bool ReadSoundSetting(const QString& exeDir)
+} // namespace
+
+bool ReadSoundSetting(const QString& settingsFile)
 {
-    const TIniFile settings(SettingsPath(exeDir));
+    const TIniFile settings(settingsFile);
     return settings.ReadBool(Section, Key, true);
 }
 
-void WriteSoundSetting(const QString& exeDir, bool on)
+void WriteSoundSetting(const QString& settingsFile, bool on)
 {
-    TIniFile settings(SettingsPath(exeDir));
+    // A folder that cannot be made fails the write below, which names the file.
+    MakeFolder(QFileInfo(settingsFile).absolutePath());
+    TIniFile settings(settingsFile);
     settings.WriteString(Section, Key, on ? QStringLiteral("1") : QStringLiteral("0"));
 }

@@ -3,18 +3,17 @@
 #include <QString>
 
 // The one setting the program keeps between runs: whether the tick sound is
-// on. It lives in pendral.ini beside the program file, section "geral", key
-// "som", "1" or "0". Each call opens the file for its one access and lets it
-// go again.
+// on. It lives in the settings file (SettingsLocation.h), section "geral",
+// key "som", "1" or "0". Each call opens the file for its one access and
+// lets it go again.
 
-// The settings file in the program's folder. exeDir has no trailing slash;
-// an empty exeDir is the root folder.
-QString SettingsPath(const QString& exeDir);
+// The stored setting; on when the file, the section or the key is missing,
+// the value is not an integer, or the file is not read at all (not an
+// ordinary file, or too large).
+bool ReadSoundSetting(const QString& settingsFile);
 
-// The stored setting; on when the file, the section or the key is missing
-// or the value is not an integer.
-bool ReadSoundSetting(const QString& exeDir);
-
-// Stores the setting. Throws EIniFileException when the file cannot be
-// written; the old file then stays as it was.
-void WriteSoundSetting(const QString& exeDir, bool on);
+// Stores the setting, making the file's folder first when it is missing
+// (readable for its owner only, as the user's configuration folders are).
+// Throws EIniFileException naming settingsFile when the file cannot be
+// written; what stands at that path then stays as it was.
+void WriteSoundSetting(const QString& settingsFile, bool on);

@@ -56,3 +56,42 @@ bool EndsAtOnce(const QStringList& args)
 {
     return FirstArgumentHas(args, QStringLiteral("/P")) || FirstArgumentHas(args, QStringLiteral("/A"));
 }
+
+InfoRequest InfoRequestIn(const QStringList& args)
+{
+    for (const QString& arg : args) {
+        if (arg == QLatin1String("--help"))
+            return InfoRequest::Help;
+        if (arg == QLatin1String("--version"))
+            return InfoRequest::Version;
+    }
+    return InfoRequest::None;
+}
+
+QString UsageText()
+{
+    return QStringLiteral(
+        "Usage: pendral [nosound] [fullscreen]\n"
+        "       pendral /S | /P | /A\n"
+        "       pendral --root | -root\n"
+        "       pendral --window-id ID | -window-id ID\n"
+        "       pendral --help | --version\n"
+        "\n"
+        "An analog clock that ticks every second; also a screen saver.\n"
+        "\n"
+        "  nosound           start with the tick sound off\n"
+        "  fullscreen        start full screen (Escape leaves it)\n"
+        "  /S                run as the screen saver: full screen, closed by a key\n"
+        "                    or by moving the mouse\n"
+        "  /P, /A            the screen-saver host's preview and password requests:\n"
+        "                    end at once\n"
+        "  --root, -root     run as a screen saver on the root window\n"
+        "  --window-id ID, -window-id ID\n"
+        "                    run as a screen saver in the host's window ID\n"
+        "  --help            show this text and end\n"
+        "  --version         show the version and end\n"
+        "\n"
+        "The sound setting is kept in pendral.ini beside the program file when that\n"
+        "folder is writable or already holds one, otherwise in\n"
+        "$XDG_CONFIG_HOME/pendral/pendral.ini (~/.config/pendral/pendral.ini).\n");
+}

@@ -21,3 +21,12 @@ bool FirstArgumentHas(const QStringList& args, const QString& upperCaseSwitch);
 // "/P" (preview) and "/A" (password change) are host requests the clock does
 // not serve: the program ends at once.
 bool EndsAtOnce(const QStringList& args);
+
+// What the command line asks for instead of a run. "--help" and "--version"
+// count only as whole arguments, so no other argument changes meaning; when
+// both are given, the first one wins.
+enum class InfoRequest { None, Help, Version };
+InfoRequest InfoRequestIn(const QStringList& args);
+
+// The short usage "--help" prints.
+QString UsageText();

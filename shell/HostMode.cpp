@@ -3,6 +3,7 @@
 #include "HackClock.h"
 #include "HostRequest.h"
 #include "HostWindow.h"
+#include "SettingsLocation.h"
 #include "SoundSetting.h"
 #include "TerminationSignals.h"
 
@@ -48,7 +49,7 @@ int RunHostMode(int& argc, char** argv, const HostRequest& request)
 
     // Read, never written: the host's settings, not the user's menu, decide
     // about the tick here, so there is nothing of this run to keep.
-    const bool tick = ReadSoundSetting(QCoreApplication::applicationDirPath()) && !request.NoSound;
+    const bool tick = ReadSoundSetting(SettingsFileFor(QCoreApplication::applicationDirPath())) && !request.NoSound;
     std::unique_ptr<THackClock> clock;
     try {
         clock = std::make_unique<THackClock>(*host, tick);

@@ -14,6 +14,7 @@
 #include "NextSecond.h"
 #include "PlayTick.h"
 #include "ScreenSaverFlag.h"
+#include "SettingsLocation.h"
 #include "sobre.h"
 #include "SoundSetting.h"
 #include "TickWave.h"
@@ -34,6 +35,14 @@ bool ScreenSaverMode = false;
 int LastSecond = 0;
 QPoint StartCursorPos;
 TForm1* Form1 = nullptr;
+
+namespace {
+
+// Chosen once at creation, so the write at exit goes to the file the run
+// began with.
+QString SettingsFile;
+
+} // namespace
 
 TForm1::TForm1(const QStringList& args, QWidget* parent)
     : TDXForm(parent)
@@ -127,12 +136,13 @@ void TForm1::FormCreate()
 {
     ExeDir = QCoreApplication::applicationDirPath();
     QDir::setCurrent(ExeDir);   // a failure leaves the current directory as it was
+    SettingsFile = SettingsFileFor(ExeDir);
     // 400 × 400 for the client area below the menu bar.
     resize(400, 400 + MainMenu1->sizeHint().height());
     // Centred already now, so that a start straight into full screen keeps a
     // centred window to come back to, and covers the primary monitor.
     CenterOnPrimaryMonitor();
-    Som1->setChecked(ReadSoundSetting(ExeDir));
+    Som1->setChecked(ReadSoundSetting(SettingsFile));
     if (FirstArgumentHas(m_args, QStringLiteral("/S")))
         EnterScreenSaverMode();
     for (const QString& arg : m_args) {
@@ -281,7 +291,7 @@ void TForm1::FormDestroy()
     if (ScreenSaverMode)
         SetScreenSaverRunning(false, this);
     // Whatever the run ended with is what the next run begins with.
-    WriteSoundSetting(ExeDir, Som1->isChecked());
+    WriteSoundSetting(SettingsFile, Som1->isChecked());
 }
 
 void TForm1::showEvent(QShowEvent* event)

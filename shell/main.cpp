@@ -4,10 +4,13 @@
 #include "HostRequest.h"
 #include "TerminationSignals.h"
 #include "Unit1.h"
+#include "filever.h"
 #include "sobre.h"
 
 #include <QApplication>
 #include <QIcon>
+
+#include <cstdio>
 
 namespace {
 
@@ -23,11 +26,35 @@ QIcon ProgramIcon()
     return icon;
 }
 
+// The exit code: a text that did not reach its reader is a failure.
+int Print(std::FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    const bool written = std::fwrite(bytes.constData(), 1, bytes.size(), stream) == std::size_t(bytes.size());
+    return written && std::fflush(stream) == 0 ? 0 : 1;
+}
+
+// Answered before the application object exists: no display is needed and
+// no file is touched.
+int AnswerInfoRequest(InfoRequest request)
+{
+    if (request == InfoRequest::Help)
+        return Print(stdout, UsageText());
+    const QString version = GetFileVersionLong();
+    if (version.isEmpty()) {
+        Print(stderr, QStringLiteral("pendral: the program file's version record cannot be read\n"));
+        return 1;
+    }
+    return Print(stdout, QStringLiteral("pendral %1\n").arg(version));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const QStringList args = ProgramArguments(argc, argv);
+    if (const InfoRequest request = InfoRequestIn(args); request != InfoRequest::None)
+        return AnswerInfoRequest(request);
     if (EndsAtOnce(args))
         return 0;
 

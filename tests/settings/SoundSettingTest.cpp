@@ -1,6 +1,7 @@
 #include "Files.h"
 #include "IniFile.h"
 #include "Printers.h"
+#include "SettingsLocation.h"
 #include "SoundSetting.h"
 
 #include <QDir>
@@ -60,7 +61,7 @@ TEST(SoundSetting, ReadsTheStoredSetting)
         if (c.file) {
             ASSERT_TRUE(WriteBytes(SettingsPath(folder.path()), *c.file));
         }
-        EXPECT_EQ(ReadSoundSetting(folder.path()), c.soundOn);
+        EXPECT_EQ(ReadSoundSetting(SettingsPath(folder.path())), c.soundOn);
     }
 }
 
@@ -68,10 +69,10 @@ TEST(SoundSetting, AMissingFileIsCreatedAtTheWrite)
 {
     for (const bool on : {true, false}) {
         QTemporaryDir folder;
-        WriteSoundSetting(folder.path(), on);
+        WriteSoundSetting(SettingsPath(folder.path()), on);
         EXPECT_EQ(ReadBytes(SettingsPath(folder.path())), on ? QByteArray("[geral]\nsom=1\n")
                                                              : QByteArray("[geral]\nsom=0\n"));
-        EXPECT_EQ(ReadSoundSetting(folder.path()), on);
+        EXPECT_EQ(ReadSoundSetting(SettingsPath(folder.path())), on);
     }
 }
 
@@ -95,7 +96,7 @@ TEST(SoundSetting, ARunStoresBackWhatItRead)
         SCOPED_TRACE(run.before.toStdString());
         QTemporaryDir folder;
         ASSERT_TRUE(WriteBytes(SettingsPath(folder.path()), run.before));
-        WriteSoundSetting(folder.path(), ReadSoundSetting(folder.path()));
+        WriteSoundSetting(SettingsPath(folder.path()), ReadSoundSetting(SettingsPath(folder.path())));
         EXPECT_EQ(ReadBytes(SettingsPath(folder.path())), run.after);
     }
 }
@@ -106,7 +107,7 @@ TEST(SoundSetting, AFailedWriteNamesTheFullPath)
     ASSERT_TRUE(WriteBytes(QDir(folder.path()).filePath("plain"), "x"));
     const QString exeDir = QDir(folder.path()).filePath("plain");
     try {
-        WriteSoundSetting(exeDir, false);
+        WriteSoundSetting(SettingsPath(exeDir), false);
         FAIL() << "the write went through";
     } catch (const EIniFileException& error) {
         EXPECT_EQ(error.Message(), "Unable to write to " + exeDir + "/pendral.ini");

@@ -62,6 +62,13 @@ bool CanCreateFileIn(const QString& folder)
     return probe.open();
 }
 
+bool GiveToRunner(const QString& path)
+{
+    if (geteuid() != 0)
+        return true;
+    return chown(QFile::encodeName(path).constData(), NobodyUser, NobodyGroup) == 0;
+}
+
 Command Unprivileged(const QString& program, const QStringList& args)
 {
     if (geteuid() != 0)

@@ -53,6 +53,10 @@ private:
 // that a read-only folder really binds before a test relies on it.
 bool CanCreateFileIn(const QString& folder);
 
+// Hands the file or folder to the user the program runs as (nobody, when
+// the test runs as root); false when that fails. A no-op otherwise.
+bool GiveToRunner(const QString& path);
+
 // The program and arguments that start program with args, as nobody when
 // the test runs as root.
 struct Command {

@@ -67,4 +67,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, EntrySwitchTest, ::testing::Values(
     EntryCase{{"nosound", "/P"}, false, false},
     EntryCase{{"fullscreen", "/s"}, false, false}));
 
+struct InfoCase {
+    QStringList args;
+    InfoRequest request;
+};
+
+class InfoRequestTest : public ::testing::TestWithParam<InfoCase> {};
+
+// Only a whole "--help" or "--version" counts, wherever it stands, the
+// first of them winning; texts that merely hold them, other spellings and
+// the clock's own switches are no request.
+TEST_P(InfoRequestTest, CountsOnlyWholeArguments)
+{
+    const InfoCase& c = GetParam();
+    EXPECT_EQ(InfoRequestIn(c.args), c.request) << c.args.join(u' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InfoRequestTest, ::testing::Values(
+    InfoCase{{}, InfoRequest::None},
+    InfoCase{{"--help"}, InfoRequest::Help},
+    InfoCase{{"--version"}, InfoRequest::Version},
+    InfoCase{{"nosound", "--version"}, InfoRequest::Version},
+    InfoCase{{"/S", "--help"}, InfoRequest::Help},
+    InfoCase{{"--version", "--help"}, InfoRequest::Version},
+    InfoCase{{"--help", "--version"}, InfoRequest::Help},
+    InfoCase{{"--helpx"}, InfoRequest::None},
+    InfoCase{{"x--version"}, InfoRequest::None},
+    InfoCase{{"--HELP"}, InfoRequest::None},
+    InfoCase{{"-help", "-version", "-h", "-v"}, InfoRequest::None},
+    InfoCase{{"nosound", "fullscreen", "/S", "--root", "--window-id", "42"}, InfoRequest::None}));
+
 } // namespace
