@@ -134,14 +134,11 @@ TEST_F(DebInstallTest, InstallsWithAptRunsAndRemovesCleanly)
     const CommandResult hack =
         RunCommand(Installed(QStringLiteral("libexec/xscreensaver/pendral")), {QStringLiteral("/P")}, noDisplay);
     EXPECT_EQ(hack.exitCode, 0) << hack.err.toStdString();
-    // A program without a version switch would try to open a display here
-    // and fail; one with it must give exactly its version.
+    // Answered from the program file's own version record, with no display.
     const CommandResult version =
         RunCommand(Installed(QStringLiteral("bin/pendral")), {QStringLiteral("--version")}, noDisplay);
-    if (version.exitCode == 0)
-        EXPECT_EQ(version.out, QStringLiteral("pendral " PENDRAL_VERSION "\n"));
-    else
-        RecordProperty("version_switch", "absent");
+    EXPECT_EQ(version.exitCode, 0) << version.err.toStdString();
+    EXPECT_EQ(version.out, QStringLiteral("pendral " PENDRAL_VERSION "\n"));
 
     const CommandResult purge = Apt({QStringLiteral("purge"), PackageName});
     ASSERT_EQ(purge.exitCode, 0) << (purge.out + purge.err).toStdString();
