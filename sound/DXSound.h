@@ -3,14 +3,23 @@
 #include "SoundErrors.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <chrono>
+#include <vector>
 
 // The sound device of the main window: the default output of OpenAL Soft,
 // opened shared with other programs. It sounds whatever window has the focus,
 // since OpenAL ties its output to no window. Wave lists attached to it put
 // their samples on the device when it opens and take them off before it
 // closes.
+//
+// Between sounds the device sleeps: a clock ticks for 40 ms a second, and an
+// open device otherwise keeps its mixer, the sound server and the sound card
+// busy all day. Where the library cannot pause a device it simply stays awake.
 class TDXSound : public QObject {
     Q_OBJECT
 
@@ -31,17 +40,41 @@ public:
     // Closes whatever is open, then opens the default output device and
     // makes every attached wave ready. Raises EDirectSoundError "OpenAL cannot
     // be initialized" without a device, EDXSoundError "Context cannot be made"
-    // when the device gives no context (the device is closed again).
+    // when the device gives no context (the device is closed again). The
+    // device opens asleep: nothing sounds yet.
     void Initialize();
     // Releases the waves of every attached list, then the device.
     void Finalize();
     bool Initialized() const { return m_context != nullptr; }
+
+    // Wakes the device for a sound about to start; false when a sleeping
+    // device would not wake, so the sound is better not started at all (it
+    // would hang on the paused device and sound late, all at once).
+    bool Wake() noexcept;
+    // The device sleeps again once source, which lasts about length, has
+    // ended and the device has played out what it mixed; each sound started
+    // meanwhile keeps it awake until that one has ended too.
+    void SleepAfter(unsigned source, std::chrono::milliseconds length) noexcept;
+    bool Asleep() const { return m_asleep; }
 
 signals:
     void Opened();
     void Closing();
 
 private:
+    void FindPause();
+    void SleepIfQuiet() noexcept;
+    void Sleep() noexcept;
+    std::chrono::milliseconds PlayOutTime() const noexcept;
+
     ALCdevice* m_device = nullptr;
     ALCcontext* m_context = nullptr;
+
+    // The library's pause extension and its latency query, where it has them.
+    LPALCDEVICEPAUSESOFT m_pause = nullptr;
+    LPALCDEVICERESUMESOFT m_resume = nullptr;
+    LPALCGETINTEGER64VSOFT m_getInteger64 = nullptr;
+    bool m_asleep = false;
+    std::vector<unsigned> m_sounding;
+    QTimer m_quiet;
 };

@@ -51,7 +51,7 @@ void TDXWaveList::RestoreItems()
 void TDXWaveList::Restore(TWaveCollectionItem& item)
 {
     try {
-        item.Restore();
+        item.Restore(m_sound);
     } catch (const EDirectSoundBufferError&) {
         // A wave the device cannot hold stays silent; the others, and the
         // clock, go on.

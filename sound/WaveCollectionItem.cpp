@@ -1,5 +1,7 @@
 #include "WaveCollectionItem.h"
 
+#include "DXSound.h"
+
 #include <AL/al.h>
 
 #include <QThread>
@@ -51,9 +53,10 @@ std::vector<unsigned> TWaveCollectionItem::Copies() const
     return sources;
 }
 
-void TWaveCollectionItem::Restore()
+void TWaveCollectionItem::Restore(TDXSound* device)
 {
     Release();
+    m_device = device;
     if (!Wave.HasSamples())
         return;
     const ALenum format = AlFormatOf(Wave);
@@ -88,6 +91,7 @@ void TWaveCollectionItem::Release()
         alDeleteBuffers(1, &m_buffer);
     m_buffer = 0;
     m_bufferFailed = false;
+    m_device = nullptr;
 }
 
 void TWaveCollectionItem::Play(bool Wait)
@@ -96,12 +100,17 @@ void TWaveCollectionItem::Play(bool Wait)
         BufferError("made");
     if (!Ready())
         return;
+    if (m_device && !m_device->Wake())
+        return;
     Copy& copy = NextCopy();
     alGetError();
     alSourcei(copy.source, AL_LOOPING, Looped ? AL_TRUE : AL_FALSE);
     // On a copy that still sounds (the oldest, at the limit) this starts it
     // over from the beginning.
     alSourcePlay(copy.source);
+    // Also after a failed start: the device then has nothing to wait for.
+    if (m_device && !Looped)
+        m_device->SleepAfter(copy.source, Length());
     if (alGetError() != AL_NO_ERROR)
         BufferError("played");
     copy.startedAt = ++m_plays;
@@ -138,6 +147,13 @@ TWaveCollectionItem::Copy& TWaveCollectionItem::NewCopy()
     alSourcei(source, AL_BUFFER, static_cast<ALint>(m_buffer));
     m_copies.push_back({source, 0});
     return m_copies.back();
+}
+
+std::chrono::milliseconds TWaveCollectionItem::Length() const
+{
+    const qsizetype frame = qMax<qsizetype>(Wave.BlockAlign(), 1);
+    const qint64 rate = qMax<qint64>(Wave.SamplesPerSec(), 1);
+    return std::chrono::milliseconds((Wave.Samples.size() / frame * 1000 + rate - 1) / rate);
 }
 
 void TWaveCollectionItem::WaitUntilEnded(unsigned source) const

@@ -3,7 +3,10 @@
 #include "SoundErrors.h"
 #include "Wave.h"
 
+#include <QPointer>
 #include <QString>
+
+#include <chrono>
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +16,8 @@
 // sit in one device buffer, put there once; each Play only starts a source
 // on that buffer. A source is a copy of the sound: a Play while the previous
 // one still sounds starts another copy beside it.
+class TDXSound;
+
 class TWaveCollectionItem {
 public:
     TWaveCollectionItem() = default;
@@ -27,8 +32,9 @@ public:
     int MaxPlayingCount = 0;
     TWave Wave;
 
-    // Starts the sound from its beginning. Does nothing when the item is not
-    // ready (no open device, or no samples); raises EDirectSoundBufferError
+    // Starts the sound from its beginning, waking the device for it. Does
+    // nothing when the item is not ready (no open device, or no samples) or
+    // its device will not wake; raises EDirectSoundBufferError
     // when the device could not take the samples. With Wait the call returns
     // once the sound has ended; the program never waits.
     void Play(bool Wait);
@@ -40,8 +46,9 @@ public:
     // Put on the device as it opens: raises EDirectSoundBufferError
     // "Sound Buffer cannot be made" when the device cannot hold this format
     // or gives no buffer, "Sound Buffer cannot be locked" when the buffer
-    // cannot be filled (it then stays, silent). Needs a current context.
-    void Restore();
+    // cannot be filled (it then stays, silent). Needs a current context;
+    // device, when given, is woken for each Play and let sleep after it.
+    void Restore(TDXSound* device = nullptr);
     // Deletes the sources and the buffer before the device closes.
     void Release();
 
@@ -54,7 +61,9 @@ private:
     Copy& NextCopy();
     Copy& NewCopy();
     void WaitUntilEnded(unsigned source) const;
+    std::chrono::milliseconds Length() const;
 
+    QPointer<TDXSound> m_device;
     unsigned m_buffer = 0;
     bool m_bufferFailed = false;
     std::vector<Copy> m_copies;

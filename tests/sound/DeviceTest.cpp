@@ -6,6 +6,7 @@
 
 #include <AL/al.h>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QThread>
@@ -18,9 +19,9 @@ namespace {
 
 // Every test of this program plays on OpenAL's wave backend, which mixes in
 // real time like a sound card and records what it played.
-const WaveBackend& Backend()
+WaveBackend& Backend()
 {
-    static const WaveBackend backend;
+    static WaveBackend backend;
     return backend;
 }
 
@@ -259,45 +260,79 @@ TEST(WaveListWiring, WithoutAutoInitializeLoadingLeavesTheDeviceClosed)
     EXPECT_FALSE(sound.Initialized());
 }
 
-// What the device played, read back from the backend's file once it closed.
+// What the device played, read back once it closed.
 class Recorded : public OpenDevice {
 protected:
-    std::vector<std::int16_t> StopAndRead()
+    Recording StopAndRead()
     {
         sound.Finalize();
-        return ReadRecording(Backend().OutputPath());
+        return Backend().TakeRecording();
     }
 };
 
-TEST_F(Recorded, EachPlayTickSoundsOneClick)
+// Lets the event loop run, as the program's does between two seconds.
+void RunEventsFor(int ms)
 {
-    // The clicks lie in the recording as far apart as the calls were made.
+    const QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+}
+
+TEST_F(Recorded, EachPlayTickSoundsOneClickAndTheDeviceSleepsBetween)
+{
+    constexpr int kApartMs = 500;
+    EXPECT_TRUE(sound.Asleep()) << "nothing sounds yet";
     QElapsedTimer clock;
     clock.start();
     std::vector<double> calls;
     for (int i = 0; i < 3; ++i) {
         calls.push_back(clock.nsecsElapsed() / 1e9);
         PlayTick(true, list);
-        QThread::msleep(300);
+        EXPECT_FALSE(sound.Asleep()) << "tick " << i;
+        RunEventsFor(kApartMs);
+        EXPECT_TRUE(sound.Asleep()) << "after tick " << i;
     }
-    const std::vector<std::int16_t> samples = StopAndRead();
-    ASSERT_FALSE(samples.empty());
-    EXPECT_GT(LoudestSample(samples), 8000) << "the click is played at full level";
-    const std::vector<double> clicks = ClickTimes(samples);
+    const Recording recording = StopAndRead();
+    ASSERT_TRUE(recording.opened);
+
+    // Each play is one tick at full level: not two started together, nor
+    // one a moment after another.
+    const std::vector<Click> clicks = Clicks(recording.samples);
     ASSERT_EQ(clicks.size(), 3u);
-    EXPECT_NEAR(clicks[1] - clicks[0], calls[1] - calls[0], 0.06);
-    EXPECT_NEAR(clicks[2] - clicks[1], calls[2] - calls[1], 0.06);
+    const double onePlay = EnergyOfOnePlay(ClickSamples(), 11025);
+    for (const Click& click : clicks) {
+        // The device's resampler smooths the click a little, so it keeps
+        // most of its energy and never gains any; two clicks together, even
+        // clipped, hold far more.
+        EXPECT_GT(click.energy / onePlay, 0.6) << "at sample " << click.start;
+        EXPECT_LT(click.energy / onePlay, 1.1) << "at sample " << click.start;
+        EXPECT_GT(click.peak, 20000);
+    }
+    // Asleep, the device wrote nothing: the recording holds the ticks, not
+    // the second and more that passed.
+    EXPECT_LT(recording.samples.size(), std::size_t(WaveBackend::kRate * 3 / 4));
+    // And the ticks sounded as far apart as they were asked for, give or
+    // take a mixing step and a busy machine.
+    const std::vector<double> heard = TimesHeard(recording, clicks);
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_NEAR(heard[1] - heard[0], calls[1] - calls[0], 0.1);
+    EXPECT_NEAR(heard[2] - heard[1], calls[2] - calls[1], 0.1);
 }
 
-TEST_F(Recorded, SoundOffPlaysNothing)
+TEST_F(Recorded, SoundOffPlaysNothingAndTheDeviceSleeps)
 {
     for (int i = 0; i < 3; ++i) {
         PlayTick(false, list);
-        QThread::msleep(100);
+        RunEventsFor(100);
+        EXPECT_TRUE(sound.Asleep());
     }
-    const std::vector<std::int16_t> samples = StopAndRead();
-    ASSERT_FALSE(samples.empty()) << "the device ran and recorded";
-    EXPECT_EQ(LoudestSample(samples), 0);
+    const Recording recording = StopAndRead();
+    ASSERT_TRUE(recording.opened) << "the device opened";
+    // What the device mixed while it was being opened, and nothing since.
+    EXPECT_LT(recording.samples.size(), std::size_t(WaveBackend::kRate / 4));
+    EXPECT_EQ(LoudestSample(recording.samples), 0);
     EXPECT_TRUE(Tick().Copies().empty());
 }
 
@@ -307,10 +342,10 @@ TEST_F(Recorded, AMissingTickIsAbsorbed)
     other.SetDXSound(&sound);
     other.Add(QStringLiteral("tock"), ReadWave(TickImage()));
     PlayTick(true, other);
-    QThread::msleep(100);
-    const std::vector<std::int16_t> samples = StopAndRead();
-    ASSERT_FALSE(samples.empty());
-    EXPECT_EQ(LoudestSample(samples), 0);
+    RunEventsFor(100);
+    const Recording recording = StopAndRead();
+    ASSERT_TRUE(recording.opened);
+    EXPECT_EQ(LoudestSample(recording.samples), 0);
 }
 
 } // namespace

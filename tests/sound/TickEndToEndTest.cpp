@@ -1,8 +1,10 @@
 #include "PendralProcess.h"
 #include "WaveBackend.h"
+#include "Wave.h"
 #include "Xvfb.h"
 
 #include <QFile>
+#include <QtEndian>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -11,6 +13,50 @@
 namespace {
 
 constexpr int kRunMs = 4500;
+
+// The energy one play of the program's own tick brings into a recording.
+double EnergyOfOneTick()
+{
+    QFile resource(QStringLiteral(":/assets/tick.wav"));
+    if (!resource.open(QIODevice::ReadOnly))
+        return 0;
+    const TWave wave = ReadWave(resource.readAll());
+    std::vector<std::int16_t> samples(wave.Samples.size() / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = qFromLittleEndian<qint16>(wave.Samples.constData() + 2 * i);
+    return EnergyOfOnePlay(samples, int(wave.SamplesPerSec()));
+}
+
+// A run of about kRunMs (plus the start and the end) that ticked once every
+// second: one tick's sound per second, the device awake only around it.
+void ExpectOneTickASecond(const Recording& recording)
+{
+    ASSERT_TRUE(recording.opened) << "nothing was recorded";
+    const std::vector<Click> clicks = Clicks(recording.samples);
+    // The first timer event plays at once, wherever in its second the clock
+    // starts; from then on every new second brings one click.
+    EXPECT_GE(clicks.size(), std::size_t(kRunMs / 1000));
+    EXPECT_LE(clicks.size(), std::size_t(kRunMs / 1000 + 2));
+    const double oneTick = EnergyOfOneTick();
+    ASSERT_GT(oneTick, 0) << "the tick resource is missing";
+    // The device's resampler smooths the click a little, so it keeps most of
+    // its energy and never gains any; two clicks together, even clipped,
+    // hold far more.
+    for (const Click& click : clicks) {
+        EXPECT_GT(click.energy / oneTick, 0.6) << "the click at sample " << click.start << " is not one tick";
+        EXPECT_LT(click.energy / oneTick, 1.1) << "the click at sample " << click.start << " is not one tick";
+    }
+
+    // The device slept between the ticks, so it wrote far less than the
+    // run's seconds of sound; and the ticks sounded a second apart.
+    EXPECT_LT(recording.samples.size(), std::size_t(WaveBackend::kRate * kRunMs / 1000 / 4));
+    const std::vector<double> heard = TimesHeard(recording, clicks);
+    EXPECT_GE(heard.size() + 1, clicks.size()) << "only the last click may sound as the device closes";
+    // The first new second may come late, while the window is still being
+    // shown; the others come on time.
+    for (std::size_t i = 2; i < heard.size(); ++i)
+        EXPECT_NEAR(heard[i] - heard[i - 1], 1.0, 0.1) << "between ticks " << i - 1 << " and " << i;
+}
 
 // The real program on its own X server, its sound going to OpenAL's wave
 // backend, which records what the program played.
@@ -25,14 +71,14 @@ protected:
 
     // Runs the clock for kRunMs after its window appeared and returns what
     // it played.
-    std::vector<std::int16_t> RecordRun(const QStringList& args)
+    Recording RecordRun(const QStringList& args)
     {
         PendralProcess run(program, &server, PendralLaunch{args, {}, backend.Environment()});
         EXPECT_FALSE(run.WaitForWindow().isEmpty()) << "no window";
         QThread::msleep(kRunMs);
         // The recording is complete once the program has closed its device.
         EXPECT_EQ(run.Terminate(), 0);
-        return ReadRecording(backend.OutputPath());
+        return backend.TakeRecording();
     }
 
     QTemporaryDir folder;
@@ -43,22 +89,16 @@ protected:
 
 TEST_F(TickEndToEnd, OneClickEverySecond)
 {
-    const std::vector<std::int16_t> samples = RecordRun({});
-    ASSERT_FALSE(samples.empty()) << "nothing was recorded";
-    const std::vector<double> clicks = ClickTimes(samples);
-    // The first timer event plays at once, wherever in its second the clock
-    // starts; from then on every new second brings one click.
-    EXPECT_GE(clicks.size(), std::size_t(kRunMs / 1000));
-    EXPECT_LE(clicks.size(), std::size_t(kRunMs / 1000 + 2));
-    for (std::size_t i = 2; i < clicks.size(); ++i)
-        EXPECT_NEAR(clicks[i] - clicks[i - 1], 1.0, 0.15) << "between clicks " << i - 1 << " and " << i;
+    ExpectOneTickASecond(RecordRun({}));
 }
 
-TEST_F(TickEndToEnd, NoSoundKeepsTheClockSilent)
+TEST_F(TickEndToEnd, NoSoundKeepsTheClockSilentAndTheDeviceAsleep)
 {
-    const std::vector<std::int16_t> samples = RecordRun({QStringLiteral("nosound")});
-    ASSERT_GT(samples.size(), std::size_t(WaveBackend::kRate)) << "the device was open while the clock ran";
-    EXPECT_EQ(LoudestSample(samples), 0);
+    const Recording recording = RecordRun({QStringLiteral("nosound")});
+    ASSERT_TRUE(recording.opened) << "the device was open while the clock ran";
+    // What the device mixed while it was being opened, and nothing since.
+    EXPECT_LT(recording.samples.size(), std::size_t(WaveBackend::kRate / 4));
+    EXPECT_EQ(LoudestSample(recording.samples), 0);
 }
 
 // Ticks come from the timer, not from the picture: a window that is not on
@@ -78,8 +118,7 @@ TEST_F(TickEndToEnd, AHiddenWindowStillTicks)
 
     // Hidden within the first second, so nearly every click came while
     // the window was off the screen.
-    const std::vector<std::int16_t> samples = ReadRecording(backend.OutputPath());
-    EXPECT_GE(ClickTimes(samples).size(), std::size_t(kRunMs / 1000));
+    ExpectOneTickASecond(backend.TakeRecording());
 }
 
 // No usable device: OpenAL goes to ALSA, which knows no such device. The

@@ -4,34 +4,82 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <thread>
 #include <vector>
 
+// What one opening of the device played: the samples in the order they were
+// played, and when each piece of them reached us.
+struct Recording {
+    struct Arrival {
+        double seconds;          // since the device opened
+        std::size_t samples;     // samples received up to and with this piece
+    };
+    bool opened = false;         // the device opened and wrote its header
+    std::vector<std::int16_t> samples;
+    std::vector<Arrival> arrivals;
+};
+
 // OpenAL Soft's "wave" backend as the sound device: it mixes in real time,
-// like a sound card, and writes what it plays into a file. The file is
-// complete once the device has been closed. OpenAL reads its settings once
-// per process, at the first ALC call, so a process sets this up before that.
+// like a sound card, and writes what it plays (mono, 16 bits, no dither, so
+// silence is exact zeros). A paused device writes nothing, so its output is
+// only what sounded, and the time each piece arrives is when it was played.
+//
+// The output is a pipe read by a thread of this process, not a file: the
+// backend patches its header each time the device pauses and then goes on
+// writing where the patch left it, over what it wrote before. A pipe cannot
+// be rewound, so it passes everything on in order.
+//
+// OpenAL reads its settings once per process, at the first ALC call, so a
+// process sets this up before that.
 class WaveBackend {
 public:
     static constexpr int kRate = 44100;
 
     WaveBackend();
-    QString OutputPath() const;
+    ~WaveBackend();
+    WaveBackend(const WaveBackend&) = delete;
+    WaveBackend& operator=(const WaveBackend&) = delete;
+
     // For the program under test.
     QProcessEnvironment Environment() const;
     // For this test process; must run before its first ALC call.
     void UseInThisProcess() const;
 
+    // The recording of the device's last opening, once that device has
+    // closed; an empty one when none closed within timeoutMs.
+    Recording TakeRecording(int timeoutMs = 10000);
+
 private:
     QString ConfigPath() const;
+    QString OutputPath() const;
+    void Read();
+
     QTemporaryDir m_dir;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<Recording> m_done;
+    bool m_writing = false;
+    bool m_stop = false;
+    std::thread m_reader;
 };
 
-// Mono 16-bit samples of a recording, as the backend above writes them.
-std::vector<std::int16_t> ReadRecording(const QString& path);
+struct Click {
+    std::size_t start;           // its first sample in the recording
+    double energy;               // sum of the squared samples
+    int peak;                    // loudest sample
+};
 
-// Seconds from the start of the recording at which a click begins: where the
-// level first reaches a quarter of the loudest sample after at least a fifth
-// of a second below it.
-std::vector<double> ClickTimes(const std::vector<std::int16_t>& samples);
+// The sounds of a recording: runs of samples apart from each other by at
+// least 10 ms of exact silence.
+std::vector<Click> Clicks(const std::vector<std::int16_t>& samples);
+// The energy one play of a wave of these samples (mono, 16 bits, at rate)
+// brings into the recording.
+double EnergyOfOnePlay(const std::vector<std::int16_t>& samples, int rate);
+// When each click reached us, in seconds since the device opened: a paused
+// device writes nothing, so this, not the click's place in the recording,
+// tells when it was played (a mixing step or two late).
+std::vector<double> TimesHeard(const Recording& recording, const std::vector<Click>& clicks);
 int LoudestSample(const std::vector<std::int16_t>& samples);

@@ -1,0 +1,71 @@
+#!/bin/bash
+# What the clock costs while it waits: the built program and `xclock -update 1`
+# side by side on one Xvfb, each process's CPU (utime + stime of the whole
+# process, from /proc) over the same window of time, as a share of one core,
+# and its resident memory at the end.
+#   bench/idle.sh [build folder] [seconds]
+set -eu
+build=${1:-build-dev}
+seconds=${2:-60}
+hz=$(getconf CLK_TCK)
+work=$(mktemp -d)
+servers=()
+cleanup() {
+    for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+cp "$build/shell/pendral" "$work/pendral"
+export XDG_RUNTIME_DIR=$work ALSOFT_DRIVERS=null
+
+ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+rss_mib() { awk '/^VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/$1/status"; }
+
+start_server() {    # display size
+    Xvfb ":$1" -screen 0 "$2x24" -noreset -nolisten tcp >/dev/null 2>&1 &
+    servers+=($!)
+    for _ in $(seq 50); do DISPLAY=":$1" xdpyinfo >/dev/null 2>&1 && return; sleep 0.1; done
+}
+
+# Runs the clock (with its arguments) and xclock on one display, lets both
+# settle, measures both over the same seconds and prints one line.
+measure() {    # label display size clock-arguments...
+    local label=$1 display=$2 size=$3
+    shift 3
+    [ -n "${KEEP_SERVER:-}" ] || start_server "$display" "$size"
+    DISPLAY=":$display" "$work/pendral" "$@" >/dev/null 2>&1 &
+    local clock=$!
+    DISPLAY=":$display" xclock -update 1 >/dev/null 2>&1 &
+    local xclock=$!
+    sleep 3
+    if ! kill -0 "$clock" 2>/dev/null ||
+       { [ -n "${HOSTED:-}" ] && DISPLAY=":$display" xdotool search --onlyvisible --name '^Pendral$' >/dev/null 2>&1; }; then
+        printf '%-44s skipped: the program does not take %s\n' "$label" "$*"
+        kill "$xclock" 2>/dev/null || true
+        return
+    fi
+    local c0 x0 c1 x1
+    c0=$(ticks "$clock"); x0=$(ticks "$xclock")
+    sleep "$seconds"
+    c1=$(ticks "$clock"); x1=$(ticks "$xclock")
+    printf '%-44s pendral %5.2f %% of a core, RSS %3s MiB   xclock %5.2f %%, RSS %3s MiB\n' "$label" \
+        "$(echo "scale=4; ($c1 - $c0) * 100 / $hz / $seconds" | bc)" "$(rss_mib "$clock")" \
+        "$(echo "scale=4; ($x1 - $x0) * 100 / $hz / $seconds" | bc)" "$(rss_mib "$xclock")"
+    kill "$clock" "$xclock" 2>/dev/null || true
+    wait "$clock" "$xclock" 2>/dev/null || true
+}
+
+echo "CPU over ${seconds} s, OpenAL null device, sound on (goal for the window: <= 0.15 %)"
+measure "400x400 window, device open, tick on" 81 1920x1080
+measure "full screen 1920x1080" 82 1920x1080 fullscreen
+measure "full screen 3840x2160" 83 3840x2160 fullscreen
+
+# The screen-saver host's run: the clock draws into a window the host made
+# (here a bare Qt window standing in for the host's); a program without that
+# mode opens its own window instead and the case is skipped.
+start_server 84 1920x1080
+DISPLAY=:84 "$build/bench/bench_bare_window" >/dev/null 2>&1 &
+servers+=($!)
+host=$(DISPLAY=:84 xdotool search --sync --limit 1 --name '^Bare$')
+DISPLAY=:84 xdotool windowsize "$host" 1920 1080
+KEEP_SERVER=1 HOSTED=1 XSCREENSAVER_WINDOW=$host measure "screen-saver hack 1920x1080 (--root)" 84 1920x1080 --root
