@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "EarlyDevice.h"
 #include "ErrorGuard.h"
 #include "HostMode.h"
 #include "HostRequest.h"
@@ -63,6 +64,8 @@ int main(int argc, char** argv)
     if (host.IsHack)
         return RunHostMode(argc, argv, host);
 
+    // The sound device opens while the toolkit starts and the window loads.
+    StartOpeningSoundDevice();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pendral"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pendral"));

@@ -1,5 +1,6 @@
 #include "DXSound.h"
 
+#include "EarlyDevice.h"
 #include "QuietAudio.h"
 
 #include <AL/al.h>
@@ -48,13 +49,12 @@ void TDXSound::Loaded()
 void TDXSound::Initialize()
 {
     Finalize();
-    QuietAudioLibraries();
-
-    ALCdevice* device = alcOpenDevice(nullptr);
+    const EarlyDevice opened = OpenDevice();
+    ALCdevice* device = opened.Device;
     if (!device)
         throw EDirectSoundError(QStringLiteral("%1 cannot be initialized").arg(QStringLiteral("OpenAL")));
 
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    ALCcontext* context = opened.Context;
     if (!context || !alcMakeContextCurrent(context)) {
         if (context)
             alcDestroyContext(context);
@@ -66,6 +66,19 @@ void TDXSound::Initialize()
     FindPause();
     emit Opened();
     Sleep();
+}
+
+EarlyDevice TDXSound::OpenDevice()
+{
+    // The first start takes the device the program began opening early.
+    if (const std::optional<EarlyDevice> early = TakeEarlySoundDevice())
+        return *early;
+    QuietAudioLibraries();
+    EarlyDevice opened;
+    opened.Device = alcOpenDevice(nullptr);
+    if (opened.Device)
+        opened.Context = alcCreateContext(opened.Device, nullptr);
+    return opened;
 }
 
 void TDXSound::FindPause()

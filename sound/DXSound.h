@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EarlyDevice.h"
 #include "SoundErrors.h"
 
 #include <QObject>
@@ -62,6 +63,7 @@ signals:
     void Closing();
 
 private:
+    static EarlyDevice OpenDevice();
     void FindPause();
     void SleepIfQuiet() noexcept;
     void Sleep() noexcept;

@@ -1,0 +1,60 @@
+#include "EarlyDevice.h"
+
+#include "QuietAudio.h"
+
+#include <thread>
+
+namespace {
+
+// The open in flight. A program that ends before taking it (its window could
+// not be made) closes what was opened on the way out.
+struct PendingOpen {
+    std::thread Opener;
+    EarlyDevice Result;
+    bool Taken = false;
+
+    ~PendingOpen()
+    {
+        if (!Opener.joinable())
+            return;
+        Opener.join();
+        if (Taken)
+            return;
+        if (Result.Context)
+            alcDestroyContext(Result.Context);
+        if (Result.Device)
+            alcCloseDevice(Result.Device);
+    }
+};
+
+PendingOpen& Pending()
+{
+    static PendingOpen pending;
+    return pending;
+}
+
+} // namespace
+
+void StartOpeningSoundDevice()
+{
+    PendingOpen& pending = Pending();
+    if (pending.Opener.joinable() || pending.Taken)
+        return;
+    // The library reads its settings at its first call: quiet it before.
+    QuietAudioLibraries();
+    pending.Opener = std::thread([&result = pending.Result] {
+        result.Device = alcOpenDevice(nullptr);
+        if (result.Device)
+            result.Context = alcCreateContext(result.Device, nullptr);
+    });
+}
+
+std::optional<EarlyDevice> TakeEarlySoundDevice()
+{
+    PendingOpen& pending = Pending();
+    if (!pending.Opener.joinable() || pending.Taken)
+        return std::nullopt;
+    pending.Opener.join();
+    pending.Taken = true;
+    return pending.Result;
+}
