@@ -73,6 +73,8 @@ private:
     void PlayTick();
     void CenterOnDesktop();
     void AttachFullScreenDisplay();
+    void EnterFullScreen();
+    void LeaveFullScreen();
     void SetBorderless(bool borderless);
     void EnterScreenSaverMode();
 

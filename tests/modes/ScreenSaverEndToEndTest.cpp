@@ -386,6 +386,8 @@ TEST_P(FullScreenAtDepth, DrawsTheDialOverTheScreensHeight)
     EXPECT_EQ(run->Terminate(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, FullScreenAtDepth, ::testing::Values(16, 24));
+// 15 and 30 bits are the deep-colour and the old 15-bit desktops, which run
+// full screen at the 16 and 32 bits their pixels take.
+INSTANTIATE_TEST_SUITE_P(Depths, FullScreenAtDepth, ::testing::Values(15, 16, 24, 30));
 
 } // namespace
