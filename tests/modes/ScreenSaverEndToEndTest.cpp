@@ -323,6 +323,37 @@ TEST_F(ScreenSaverEndToEnd, FullScreenWithSlashSSecondOnlyLeavesFullScreenOnEsca
     EXPECT_EQ(run->Terminate(), 0);
 }
 
+// ---- An error box as the run starts ----
+
+bool AnErrorBoxIsUp(const XvfbServer& server)
+{
+    const QStringList windows = PendralWindows(server);
+    return std::any_of(windows.begin(), windows.end(), [&](const QString& window) {
+        return WindowGeometry(server, window).width() < 1000;
+    });
+}
+
+// The screen holds more pixels than a drawing surface may, so the run cannot
+// show the clock and the error box comes up as it starts. The session's
+// signal answers the box, and the run still ends through its shutdown, which
+// clears the flag and stores the setting.
+TEST(ScreenSaverStartUpBox, ASignalAnswersItAndTheRunStillClearsTheFlag)
+{
+    // Just over the limit; at 8 bits the X server's own picture of it stays
+    // near 270 MB.
+    ProgramOnXvfb program(QSize(16400, 16400), 8);
+    ASSERT_TRUE(program.IsReady()) << "no X server or the program is not built";
+
+    auto run = program.Start({QStringLiteral("/S")});
+    ASSERT_FALSE(program.Window().isEmpty()) << "no window";
+    ASSERT_TRUE(AnErrorBoxIsUp(program.Server())) << "no error box";
+    ASSERT_NE(ScreenSaverWindowOnRoot(program.Server()), std::nullopt) << "the run did not set the flag";
+
+    EXPECT_EQ(run->Terminate(), 0);
+    EXPECT_EQ(ScreenSaverWindowOnRoot(program.Server()), std::nullopt) << "the flag stayed after the run";
+    EXPECT_EQ(program.Settings(), QByteArray("[geral]\nsom=1\n"));
+}
+
 // ---- Full screen at the desktop's depth ----
 
 bool IsLit(QRgb pixel)
