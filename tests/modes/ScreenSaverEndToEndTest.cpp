@@ -1,8 +1,11 @@
+#include "ClockHands.h"
 #include "PendralProcess.h"
 #include "Screenshot.h"
+#include "WaveBackend.h"
 #include "Xvfb.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -132,10 +135,11 @@ public:
 
     // Parks the pointer at kStart, starts the program, waits for its window
     // and lets it settle. Window() is empty when no window came.
-    std::unique_ptr<PendralProcess> Start(const QStringList& args)
+    std::unique_ptr<PendralProcess> Start(const QStringList& args, const QString& fakeTime = {},
+                                          const QProcessEnvironment& sound = SilentSound())
     {
         MovePointerTo(m_server, kStart);
-        auto run = std::make_unique<PendralProcess>(m_program, &m_server, PendralLaunch{args, {}, SilentSound()});
+        auto run = std::make_unique<PendralProcess>(m_program, &m_server, PendralLaunch{args, fakeTime, sound});
         m_window = run->WaitForWindow();
         if (!m_window.isEmpty())
             QThread::msleep(kSettleMs);
@@ -180,21 +184,40 @@ void PrintTo(const Arguments& arguments, std::ostream* out)
 
 class ScreenSaverStart : public ScreenSaverEndToEnd, public ::testing::WithParamInterface<Arguments> {};
 
+// The clock runs in the run mode as in any other: the hands stand where the
+// time puts them on a dial as high as the screen, and it ticks every second.
 TEST_P(ScreenSaverStart, CoversTheScreenAsTheDesktopsScreenSaverUntilShift)
 {
     ASSERT_EQ(ScreenSaverWindowOnRoot(Server()), std::nullopt) << "a fresh server already has the flag";
 
-    auto run = program.Start(GetParam().args);
+    const WaveBackend sound;
+    QElapsedTimer running;
+    running.start();
+    auto run = program.Start(GetParam().args, QStringLiteral("2026-12-16 15:30:30"), sound.Environment());
     ASSERT_FALSE(program.Window().isEmpty()) << "no window";
     const QRect geometry = WindowGeometry(Server(), program.Window());
     EXPECT_EQ(geometry, program.Screen()) << Describe(geometry);
     EXPECT_EQ(ScreenSaverWindowOnRoot(Server()), program.WindowId()) << "the flag does not name the clock's window";
     EXPECT_EQ(PendralWindows(Server()), QStringList{program.Window()}) << "an error box came up";
 
+    const QRect screen = program.Screen();
+    EXPECT_TRUE(ShowsHalfPastThree(GrabScreen(Server()),
+                                   DialOnScreen{QPoint(screen.width() / 2, screen.height() / 2), screen.height()}));
+    QThread::msleep(2000);
+
     Press(Server(), QStringLiteral("shift"));
+    const qint64 ranMs = running.elapsed();
     EXPECT_EQ(run->WaitForExit(), 0);
     EXPECT_EQ(ScreenSaverWindowOnRoot(Server()), std::nullopt) << "the flag stayed after the run";
     EXPECT_EQ(program.Settings(), QByteArray("[geral]\nsom=1\n"));
+
+    // One click per new second from the end of the start-up, which takes
+    // under two seconds, to the key press.
+    const std::vector<double> clicks = ClickTimes(ReadRecording(sound.OutputPath()));
+    EXPECT_GE(clicks.size(), std::size_t(ranMs / 1000 - 2)) << "in " << ranMs << " ms";
+    EXPECT_LE(clicks.size(), std::size_t(ranMs / 1000 + 1)) << "in " << ranMs << " ms";
+    for (std::size_t i = 2; i < clicks.size(); ++i)
+        EXPECT_NEAR(clicks[i] - clicks[i - 1], 1.0, 0.15) << "between clicks " << i - 1 << " and " << i;
 }
 
 // "/S" in any case; "fullscreen" on top asks for the switch a second time,
