@@ -3,7 +3,15 @@
 #include "Exception.h"
 
 #include <QApplication>
+#include <QList>
 #include <QMessageBox>
+
+namespace {
+
+// Boxes can stack: an error raised while another box waits opens its own.
+QList<QMessageBox*> g_openBoxes;
+
+} // namespace
 
 QString ErrorBoxText(const std::exception& error)
 {
@@ -22,5 +30,13 @@ void ShowException(const std::exception& error)
     // read as markup.
     box.setTextFormat(Qt::PlainText);
     box.setObjectName(QStringLiteral("ErrorBox"));
+    g_openBoxes.append(&box);
     box.exec();
+    g_openBoxes.removeOne(&box);
+}
+
+void DismissErrorBoxes()
+{
+    for (QMessageBox* box : std::as_const(g_openBoxes))
+        box->done(QMessageBox::Ok);
 }

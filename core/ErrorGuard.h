@@ -8,6 +8,11 @@
 // program goes on afterwards.
 void ShowException(const std::exception& error);
 
+// Answers every error box that is up, as a press of its button would. For a
+// program told to end by its session: nobody may be left to answer, and a box
+// waiting for an answer would keep the process up.
+void DismissErrorBoxes();
+
 // Runs one handler step. Whatever escapes it is shown and swallowed, so the
 // message loop goes on as it does after any handler.
 template <class Step>

@@ -1,5 +1,6 @@
 #include "DisplayModeChoice.h"
 
+#include "DesktopBitCount.h"
 #include "DXDrawDisplay.h"
 
 #include <QScreen>
@@ -80,7 +81,7 @@ std::vector<TDisplayMode> OfferedDisplayModes(const QScreen* screen)
     if (!screen)
         return {};
     const QSize size = screen->size();
-    return {TDisplayMode{size.width(), size.height(), screen->depth()}};
+    return {TDisplayMode{size.width(), size.height(), BitCountOfDepth(screen->depth())}};
 }
 
 QString DisplayModeCannotBeChanged(int width, int height, int bitCount)

@@ -36,7 +36,8 @@ std::optional<TDisplayMode> ChooseDisplayMode(TDisplayMode asked, TDisplayModeRu
 
 // The modes a full-screen window can have on the given screen. The program
 // never changes the desktop's resolution or depth, so the desktop's own mode
-// is the only one; no screen offers none.
+// is the only one, at the bits its pixels take (BitCountOfDepth); no screen
+// offers none.
 std::vector<TDisplayMode> OfferedDisplayModes(const QScreen* screen);
 
 // The message for a full-screen start that finds no mode to set.

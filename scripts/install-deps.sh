@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libopenal-dev libxss-dev libgl-dev libx11-xcb-dev libxcb1-dev
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool faketime x11-utils x11-xserver-utils x11-apps binutils
+  xvfb xauth xdotool faketime tzdata x11-utils x11-xserver-utils x11-apps binutils
   clang libclang-rt-14-dev
   # the screen-saver hosts the clock runs inside
   xscreensaver xsecurelock

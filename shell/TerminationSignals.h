@@ -2,6 +2,16 @@
 
 class QWidget;
 
-// SIGTERM and SIGINT close the window as its own "Sair" does, so a session
-// logout or Ctrl+C still runs the shutdown order.
+// SIGTERM and SIGINT end the program the normal way, so a session logout or
+// Ctrl+C still runs the shutdown order: an error box that is up is answered,
+// and the window named below is closed as its own "Sair" does. Caught from
+// before the window is made, so that a signal during an error box at start-up
+// ends the program as well.
+void CatchTerminationSignals();
+
+// The window a signal closes; none (nullptr) while no event loop runs for it.
 void CloseOnTerminationSignals(QWidget* window);
+
+// Whether a signal has been handled: a start-up that saw one goes straight to
+// the shutdown.
+bool TerminationRequested();

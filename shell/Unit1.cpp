@@ -191,6 +191,11 @@ void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers /*shift*/)
         close();
     if (key != Qt::Key_Escape || !DXDraw1->Options.Contains(TDXDrawOption::doFullScreen))
         return;
+    LeaveFullScreen();
+}
+
+void TForm1::LeaveFullScreen()
+{
     // Not the mirror image of the way in: the menu comes back after the
     // options change.
     DXDraw1->Finalize();
@@ -206,6 +211,19 @@ void TForm1::Fullscreen1Click()
 {
     if (DXDraw1->Options.Contains(TDXDrawOption::doFullScreen))
         return;
+    // A switch that cannot be made is reported over the window as it was,
+    // with border, menu, pointer and a running clock, never a borderless
+    // blank that no key brings back; creation goes on after it.
+    try {
+        EnterFullScreen();
+    } catch (const std::exception& error) {
+        Guarded([this] { LeaveFullScreen(); });
+        ShowException(error);
+    }
+}
+
+void TForm1::EnterFullScreen()
+{
     DXDraw1->Finalize();
     StoreWindow();
     DXDraw1->setCursor(Qt::BlankCursor);

@@ -74,6 +74,8 @@ private:
     void PlayTick();
     void CenterOnPrimaryMonitor();
     void AttachFullScreenDisplay();
+    void EnterFullScreen();
+    void LeaveFullScreen();
     void SetBorderless(bool borderless);
     void EnterScreenSaverMode();
     void CoverOtherMonitors();

@@ -72,18 +72,27 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Pendral"));
     QApplication::setWindowIcon(ProgramIcon());
 
+    CatchTerminationSignals();
     try {
         Form1 = new TForm1(args);
     } catch (const std::exception& error) {
-        // The window could not even be loaded: say why and end.
+        // The window could not even be loaded: say why and end, unless the
+        // session asked the program to end meanwhile.
         ShowException(error);
-        return 1;
+        return TerminationRequested() ? 0 : 1;
     }
     fsobre = new Tfsobre(nullptr);
-    CloseOnTerminationSignals(Form1);
 
-    Form1->show();
-    QApplication::exec();
+    // A signal that answered an error box during creation or the first
+    // showing ends the run there, still through the shutdown order below:
+    // the event loop would not even see the close it asked for.
+    if (!TerminationRequested()) {
+        CloseOnTerminationSignals(Form1);
+        Form1->show();
+        if (!TerminationRequested())
+            QApplication::exec();
+        CloseOnTerminationSignals(nullptr);
+    }
 
     // The forms go in the reverse order of their making: the about box first.
     delete fsobre;

@@ -55,4 +55,39 @@ TEST(GuardedTest, RunsTheStepWithoutABoxWhenNothingEscapes)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+QString TextOfTheBoxUp()
+{
+    const auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    return box ? box->text() : QStringLiteral("(no box)");
+}
+
+// A program told to end answers every box that waits, one opened while
+// another was up included, and goes on after each.
+TEST(GuardedTest, DismissingAnswersEveryBoxThatWaits)
+{
+    QStringList seen;
+    bool fellBack = false;
+    // Without the dismissal the boxes would wait for ever; close them
+    // anyway so that the failure is reported.
+    QTimer::singleShot(5000, [&fellBack] {
+        fellBack = true;
+        while (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+    });
+    QTimer::singleShot(0, [&seen] {
+        seen += TextOfTheBoxUp();
+        QTimer::singleShot(0, [&seen] {
+            seen += TextOfTheBoxUp();
+            DismissErrorBoxes();
+        });
+        Guarded([] { throw ETestError("Second"); });
+        seen += QStringLiteral("after the second");
+    });
+    Guarded([] { throw ETestError("First"); });
+
+    EXPECT_FALSE(fellBack) << "a box was left waiting";
+    EXPECT_EQ(seen, (QStringList{"First.", "Second.", "after the second"}));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 } // namespace

@@ -1,13 +1,17 @@
 #include "ClockFrame.h"
+#include "DisplayModeChoice.h"
 #include "DXDraw.h"
 #include "MainWindowFixture.h"
 #include "Unit1.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdint>
 #include <cstdlib>
@@ -209,6 +213,44 @@ TEST_F(FullScreenSwitchTest, OtherKeysInFullScreenChangeNothing)
         EXPECT_EQ(LookOf(form), FullScreenLook(form));
         EXPECT_TRUE(SurfaceKeptItsMark(form)) << "the display was started again";
     }
+}
+
+// The display refuses the switch: the error box says so over the window as
+// it was, and afterwards the window still has its border, menu and pointer,
+// its display started, and the clock drawing each new second.
+TEST_F(FullScreenSwitchTest, ASwitchTheDisplayRefusesLeavesTheWindowWhole)
+{
+    TForm1 form({});
+    ASSERT_TRUE(ShowAndWait(form));
+    const QRect placed(30, 40, 520, 330);
+    form.setGeometry(placed);
+    ASSERT_TRUE(WaitForLook(form, WindowedLook(placed))) << ::testing::PrintToString(LookOf(form));
+    form.DXDraw1->OpenFullScreenDisplay = [](TDXDraw& draw) -> int {
+        throw EDXDrawError(DisplayModeCannotBeChanged(draw.Display.Width(), draw.Display.Height(), 32));
+    };
+
+    QString shown;
+    WindowLook lookBehindTheBox;
+    QTimer::singleShot(0, &form, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        shown = box->text();
+        lookBehindTheBox = LookOf(form);
+        box->accept();
+    });
+    form.Fullscreen1->trigger();
+    const QSize screen = form.screen()->size();
+    EXPECT_EQ(shown, QStringLiteral("Display mode cannot be changed (%1x%2 32bit).").arg(screen.width()).arg(screen.height()));
+    EXPECT_EQ(lookBehindTheBox, WindowedLook(placed));
+
+    EXPECT_TRUE(WaitForLook(form, WindowedLook(placed))) << ::testing::PrintToString(LookOf(form));
+    EXPECT_FALSE(form.DXDraw1->testAttribute(Qt::WA_SetCursor)) << "the control still sets a pointer of its own";
+    EXPECT_FALSE(form.windowState().testFlag(Qt::WindowFullScreen));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return SurfaceSize(form) == form.DXDraw1->size(); }, kWaitMs))
+        << "the surface is " << SurfaceSize(form).width() << 'x' << SurfaceSize(form).height();
+    MarkSurface(form);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !SurfaceKeptItsMark(form); }, kWaitMs)) << "no frame was drawn";
 }
 
 // "fullscreen" switches during creation, before the window was ever shown;

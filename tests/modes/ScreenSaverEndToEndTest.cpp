@@ -1,9 +1,12 @@
+#include "ClockHands.h"
 #include "DesktopQueries.h"
 #include "PendralProcess.h"
 #include "Screenshot.h"
+#include "WaveBackend.h"
 #include "Xvfb.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -86,10 +89,11 @@ public:
 
     // Parks the pointer at kStart, starts the program, waits for its window
     // and lets it settle. Window() is empty when no window came.
-    std::unique_ptr<PendralProcess> Start(const QStringList& args)
+    std::unique_ptr<PendralProcess> Start(const QStringList& args, const QString& fakeTime = {},
+                                          const QProcessEnvironment& sound = SilentSound())
     {
         MovePointerTo(m_server, kStart);
-        auto run = std::make_unique<PendralProcess>(m_program, &m_server, PendralLaunch{args, {}, SilentSound()});
+        auto run = std::make_unique<PendralProcess>(m_program, &m_server, PendralLaunch{args, fakeTime, sound});
         m_window = run->WaitForWindow();
         if (!m_window.isEmpty())
             QThread::msleep(kSettleMs);
@@ -134,21 +138,41 @@ void PrintTo(const Arguments& arguments, std::ostream* out)
 
 class ScreenSaverStart : public ScreenSaverEndToEnd, public ::testing::WithParamInterface<Arguments> {};
 
+// The clock runs in the run mode as in any other: the hands stand where the
+// time puts them on a dial as high as the screen, and it ticks every second.
 TEST_P(ScreenSaverStart, CoversTheScreenAsTheDesktopsScreenSaverUntilShift)
 {
     ASSERT_EQ(ScreenSaverWindowOnRoot(Server()), std::nullopt) << "a fresh server already has the flag";
 
-    auto run = program.Start(GetParam().args);
+    WaveBackend sound;
+    QElapsedTimer running;
+    running.start();
+    auto run = program.Start(GetParam().args, QStringLiteral("2026-12-16 15:30:30"), sound.Environment());
     ASSERT_FALSE(program.Window().isEmpty()) << "no window";
     const QRect geometry = WindowGeometry(Server(), program.Window());
     EXPECT_EQ(geometry, program.Screen()) << Describe(geometry);
     EXPECT_EQ(ScreenSaverWindowOnRoot(Server()), program.WindowId()) << "the flag does not name the clock's window";
     EXPECT_EQ(PendralWindows(Server()), QStringList{program.Window()}) << "an error box came up";
 
+    const QRect screen = program.Screen();
+    ExpectClockShowsHalfPastThree(GrabScreen(Server()), QPoint(screen.width() / 2, screen.height() / 2),
+                                  screen.height());
+    QThread::msleep(2000);
+
     Press(Server(), QStringLiteral("shift"));
+    const qint64 ranMs = running.elapsed();
     EXPECT_EQ(run->WaitForExit(), 0);
     EXPECT_EQ(ScreenSaverWindowOnRoot(Server()), std::nullopt) << "the flag stayed after the run";
     EXPECT_EQ(program.Settings(), QByteArray("[geral]\nsom=1\n"));
+
+    // One click per new second from the end of the start-up, which takes
+    // under two seconds, to the key press.
+    const Recording recording = sound.TakeRecording();
+    const std::vector<double> clicks = TimesHeard(recording, Clicks(recording.samples));
+    EXPECT_GE(clicks.size(), std::size_t(ranMs / 1000 - 2)) << "in " << ranMs << " ms";
+    EXPECT_LE(clicks.size(), std::size_t(ranMs / 1000 + 1)) << "in " << ranMs << " ms";
+    for (std::size_t i = 2; i < clicks.size(); ++i)
+        EXPECT_NEAR(clicks[i] - clicks[i - 1], 1.0, 0.15) << "between clicks " << i - 1 << " and " << i;
 }
 
 // "/S" in any case; "fullscreen" on top asks for the switch a second time,
@@ -277,6 +301,37 @@ TEST_F(ScreenSaverEndToEnd, FullScreenWithSlashSSecondOnlyLeavesFullScreenOnEsca
     EXPECT_EQ(run->Terminate(), 0);
 }
 
+// ---- An error box as the run starts ----
+
+bool AnErrorBoxIsUp(const XvfbServer& server)
+{
+    const QStringList windows = PendralWindows(server);
+    return std::any_of(windows.begin(), windows.end(), [&](const QString& window) {
+        return WindowGeometry(server, window).width() < 1000;
+    });
+}
+
+// The screen holds more pixels than a drawing surface may, so the run cannot
+// show the clock and the error box comes up as it starts. The session's
+// signal answers the box, and the run still ends through its shutdown, which
+// clears the flag and stores the setting.
+TEST(ScreenSaverStartUpBox, ASignalAnswersItAndTheRunStillClearsTheFlag)
+{
+    // Just over the limit; at 8 bits the X server's own picture of it stays
+    // near 270 MB.
+    ProgramOnXvfb program(QSize(16400, 16400), 8);
+    ASSERT_TRUE(program.IsReady()) << "no X server or the program is not built";
+
+    auto run = program.Start({QStringLiteral("/S")});
+    ASSERT_FALSE(program.Window().isEmpty()) << "no window";
+    ASSERT_TRUE(AnErrorBoxIsUp(program.Server())) << "no error box";
+    ASSERT_NE(ScreenSaverWindowOnRoot(program.Server()), std::nullopt) << "the run did not set the flag";
+
+    EXPECT_EQ(run->Terminate(), 0);
+    EXPECT_EQ(ScreenSaverWindowOnRoot(program.Server()), std::nullopt) << "the flag stayed after the run";
+    EXPECT_EQ(program.Settings(), QByteArray("[geral]\nsom=1\n"));
+}
+
 // ---- Full screen at the desktop's depth ----
 
 bool IsLit(QRgb pixel)
@@ -340,6 +395,8 @@ TEST_P(FullScreenAtDepth, DrawsTheDialOverTheScreensHeight)
     EXPECT_EQ(run->Terminate(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, FullScreenAtDepth, ::testing::Values(16, 24));
+// 15 and 30 bits are the deep-colour and the old 15-bit desktops, which run
+// full screen at the 16 and 32 bits their pixels take.
+INSTANTIATE_TEST_SUITE_P(Depths, FullScreenAtDepth, ::testing::Values(15, 16, 24, 30));
 
 } // namespace

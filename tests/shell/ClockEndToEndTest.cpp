@@ -1,3 +1,4 @@
+#include "ClockHands.h"
 #include "PendralProcess.h"
 #include "Screenshot.h"
 #include "Xvfb.h"
@@ -6,9 +7,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
-
-#include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -27,67 +25,26 @@ QRect DrawingArea(const XvfbServer& server, const QString& window)
     return QRect(values["X"], values["Y"] + menuHeight, 400, 400);
 }
 
-QPoint OnRay(QPoint pivot, double degrees, double radius, double across)
-{
-    const double a = degrees * std::numbers::pi / 180.0;
-    return pivot + QPoint(int(std::lround(radius * std::sin(a) + across * std::cos(a))),
-                          int(std::lround(-radius * std::cos(a) + across * std::sin(a))));
-}
-
-// Share of the ray's steps from r0 to r1 where a pixel within two pixels of
-// the ray passes the test.
-template <class PixelTest>
-double Coverage(const QImage& screen, QPoint pivot, double degrees, int r0, int r1, PixelTest test)
-{
-    int hits = 0;
-    for (int r = r0; r <= r1; ++r) {
-        for (int across = -2; across <= 2; ++across) {
-            if (test(screen.pixel(OnRay(pivot, degrees, r, across)))) {
-                ++hits;
-                break;
-            }
-        }
-    }
-    return double(hits) / (r1 - r0 + 1);
-}
-
-bool IsHandSteel(QRgb c) { return qGray(c) < 90 && qRed(c) < 120; }
-bool IsSecondHandRed(QRgb c) { return qRed(c) > 150 && qGreen(c) < 90 && qBlue(c) < 90; }
-
 // The clock started at a known time and run on: the hands stand where the
-// time puts them, on the screen a person would see.
-TEST(ClockEndToEndTest, HandsPointWhereTheTimePutsThem)
+// local time puts them, on the screen a person would see. The time zone is
+// three hours off UTC, so a clock that read UTC would show half past six.
+TEST(ClockEndToEndTest, HandsPointWhereTheLocalTimePutsThem)
 {
     XvfbServer server;
     ASSERT_TRUE(server.IsRunning());
     QTemporaryDir folder;
     const QString program = CopyPendralInto(folder.path());
-    PendralProcess run(program, &server, PendralLaunch{{"nosound"}, "2026-12-16 15:30:30", {}});
+    QProcessEnvironment saoPaulo;
+    saoPaulo.insert("TZ", "America/Sao_Paulo");
+    PendralProcess run(program, &server, PendralLaunch{{"nosound"}, "2026-12-16 15:30:30", saoPaulo});
     const QString window = run.WaitForWindow();
     ASSERT_FALSE(window.isEmpty());
     QThread::msleep(2500);
     const QImage screen = GrabScreen(server);
     ASSERT_FALSE(screen.isNull());
     const QRect area = DrawingArea(server, window);
-    const QPoint pivot = area.topLeft() + QPoint(200, 200);
 
-    // 15:30 puts the hour hand halfway between III and IIII, the minute hand
-    // just past VI; where nothing stands the enamel shows.
-    EXPECT_GT(Coverage(screen, pivot, 105.0, 30, 75, IsHandSteel), 0.9);
-    EXPECT_GT(Coverage(screen, pivot, 183.5, 30, 110, IsHandSteel), 0.9);
-    for (double empty : {45.0, 300.0})
-        EXPECT_LT(Coverage(screen, pivot, empty, 30, 110, IsHandSteel), 0.1) << empty;
-
-    // The second hand stands on a whole second a few seconds past the half
-    // minute, and nowhere else.
-    std::vector<int> redSeconds;
-    for (int second = 0; second < 60; ++second) {
-        if (Coverage(screen, pivot, second * 6.0, 60, 120, IsSecondHandRed) > 0.9)
-            redSeconds.push_back(second);
-    }
-    ASSERT_EQ(redSeconds.size(), 1u);
-    EXPECT_GE(redSeconds.front(), 31);
-    EXPECT_LE(redSeconds.front(), 40);
+    ExpectClockShowsHalfPastThree(screen, area.topLeft() + QPoint(200, 200), 400);
 
     EXPECT_EQ(run.Terminate(), 0);
     EXPECT_TRUE(run.Process().readAllStandardOutput().isEmpty());

@@ -1,3 +1,4 @@
+#include "ClockFrame.h"
 #include "DXDraw.h"
 #include "NextSecond.h"
 #include "Unit1.h"
@@ -81,7 +82,9 @@ TEST_F(MainWindowTest, SairClosesTheWindowAndEndsTheEventLoop)
     EXPECT_FALSE(form.isVisible());
 }
 
-// The about box runs its own event loop; the timer goes on behind it.
+// The menu item opens the about box modally; its own event loop keeps the
+// timer, and so the clock, running behind it: two new seconds are drawn
+// while it is open.
 TEST_F(MainWindowTest, ClockKeepsRunningBehindTheAboutBox)
 {
     TForm1 form({"nosound"});
@@ -89,17 +92,21 @@ TEST_F(MainWindowTest, ClockKeepsRunningBehindTheAboutBox)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     Tfsobre box(nullptr);
     fsobre = &box;
-    LastSecond = -1;
-    int secondsSeenWhileOpen = 0;
-    QTimer::singleShot(0, &box, [&] { LastSecond = -1; });
-    QTimer::singleShot(1200, &box, [&] {
-        secondsSeenWhileOpen = LastSecond;
-        box.Button1->click();
-    });
-    form.Sobre1Click();
+    int framesWhileOpen = 0;
+    form.Clock = [&] {
+        if (QApplication::activeModalWidget() == &box)
+            ++framesWhileOpen;
+        return LocalTimeOfDay();
+    };
+    bool openedModally = false;
+    QTimer::singleShot(0, &box, [&] { openedModally = box.isVisible() && QApplication::activeModalWidget() == &box; });
+    QTimer::singleShot(2200, &box, [&] { box.Button1->click(); });
+    form.Sobre1->trigger();
     fsobre = nullptr;
+
+    EXPECT_TRUE(openedModally) << "the menu item did not open the box";
     EXPECT_FALSE(box.isVisible());
-    EXPECT_GE(secondsSeenWhileOpen, 0);
+    EXPECT_GE(framesWhileOpen, 2) << "the clock stopped behind the box";
 }
 
 } // namespace
