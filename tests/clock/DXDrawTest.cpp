@@ -284,6 +284,7 @@ TEST(DXDraw, ASurfaceThatCannotBeMadeAfterAResizeStopsTheControlThroughTheGuard)
     control->Initialize();
     // Far more pixels than any surface this layer makes.
     control->resize(20000, 20000);
+    QApplication::processEvents();
     EXPECT_EQ(guard.messages, QStringList{QStringLiteral("Surface cannot be made")});
     EXPECT_FALSE(control->Initialized());
     EXPECT_FALSE(IsReadyToDraw(*control));
