@@ -1,15 +1,19 @@
-// One whole clock frame, as the window draws it once a second: clear, dial,
-// three hands, axle, and the present into the image the window shows. Set
-// side by side with the same scene drawn by QPainter straight into that
-// image, and with the floor any frame of that size pays: a memset of the
-// surface and a memcpy of it. The ratios to both are printed at the end.
+// One whole clock frame, as the window draws it after a start or a resize:
+// clear, dial, three hands, axle, and the present of the whole surface into
+// the window's image. Beside it the steady second, the frame the clock draws
+// all day: one second after the last at the same size, where only the hands'
+// places are put back, redrawn and presented. Set side by side with the same
+// scene drawn by QPainter straight into the window's image, and with the
+// floor any whole frame of that size pays: a memset of the surface and a
+// memcpy of it. The ratios are printed at the end.
 
 #include "ClockFrame.h"
 #include "DXImageList.h"
 #include "DrawRotated.h"
 #include "DrawStretched.h"
+#include "FrameDrawing.h"
 #include "ImageCatalogue.h"
-#include "VisibleImage.h"
+#include "SurfacePainter.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -29,12 +33,14 @@ namespace {
 
 const long double TwoPi = 6.283185307179586477L;
 
-// The frame's layer on a bare surface and visible image of the given size,
-// with the real catalogue uploaded for a 32-bit display.
+// The frame's layer on a bare surface and a window image of the given size,
+// with the real catalogue uploaded for a 32-bit display. Tracking, it draws
+// and presents as the drawing control's layer does; otherwise every frame
+// is drawn and presented whole.
 class BenchLayer : public TFrameLayer {
 public:
-    BenchLayer(int width, int height)
-        : m_surface(width, height, 32), m_visible(MakeVisibleImage(width, height))
+    BenchLayer(int width, int height, bool tracking)
+        : m_surface(width, height, 32), m_window(width, height, QImage::Format_RGB32), m_tracking(tracking)
     {
         LoadImageCatalogue(m_list);
         for (int i = 0; i < m_list.Items.Count(); ++i)
@@ -42,7 +48,13 @@ public:
     }
 
     bool IsReadyToDraw() override { return true; }
-    void ClearSurface(std::uint32_t value) override { ::ClearSurface(m_surface, value); }
+    void ClearSurface(std::uint32_t value) override
+    {
+        if (m_tracking)
+            m_drawing.Clear(m_surface, value);
+        else
+            ::ClearSurface(m_surface, value);
+    }
     int SurfaceWidth() override { return m_surface.Width(); }
     int SurfaceHeight() override { return m_surface.Height(); }
     TPictureCollectionItem& Find(const QString& name) override { return ::Find(m_list.Items, name); }
@@ -50,26 +62,45 @@ public:
     int ImageHeight(const TPictureCollectionItem& item) override { return ::ImageHeight(item); }
     void DrawStretched(TPictureCollectionItem& item, const TRect& rect, int pattern) override
     {
-        ::DrawStretched(item, m_surface, rect, pattern);
+        if (m_tracking)
+            m_drawing.DrawStretched(item, m_surface, rect, pattern);
+        else
+            ::DrawStretched(item, m_surface, rect, pattern);
     }
     void DrawRotated(TPictureCollectionItem& item, int X, int Y, int Width, int Height, int pattern, double CenterX,
                      double CenterY, double Angle) override
     {
-        ::DrawRotated(item, m_surface, X, Y, Width, Height, pattern, CenterX, CenterY, Angle);
+        if (m_tracking)
+            m_drawing.DrawRotated(item, m_surface, X, Y, Width, Height, pattern, CenterX, CenterY, Angle);
+        else
+            ::DrawRotated(item, m_surface, X, Y, Width, Height, pattern, CenterX, CenterY, Angle);
     }
     void DrawRotatedSteps(TPictureCollectionItem& item, int X, int Y, int Width, int Height, int pattern,
                           double CenterX, double CenterY, int Angle) override
     {
-        ::DrawRotatedSteps(item, m_surface, X, Y, Width, Height, pattern, CenterX, CenterY, Angle);
+        if (m_tracking)
+            m_drawing.DrawRotatedSteps(item, m_surface, X, Y, Width, Height, pattern, CenterX, CenterY, Angle);
+        else
+            ::DrawRotatedSteps(item, m_surface, X, Y, Width, Height, pattern, CenterX, CenterY, Angle);
     }
-    void PresentFrame() override { CopyToVisible(m_surface, m_visible, QPoint(0, 0)); }
+    void PresentFrame() override
+    {
+        const QRegion changed =
+            m_tracking ? m_drawing.TakeChanged(m_surface) : QRegion(0, 0, m_surface.Width(), m_surface.Height());
+        QPainter painter(&m_window);
+        for (const QRect& part : changed)
+            m_painter.Paint(painter, m_surface, part, part.topLeft());
+    }
 
-    const TDirectDrawSurface& Surface() const { return m_surface; }
+    const QImage& Window() const { return m_window; }
 
 private:
     TDXImageList m_list;
     TDirectDrawSurface m_surface;
-    QImage m_visible;
+    QImage m_window;
+    bool m_tracking;
+    TFrameDrawing m_drawing;
+    TSurfacePainter m_painter;
 };
 
 // A time whose hands lie at slanted angles, so every turned draw walks real
@@ -79,19 +110,29 @@ TimeOfDay FrameTime(int frame)
     return TimeOfDay{10, 8, 7 + frame % 50};
 }
 
-void BM_Frame(benchmark::State& state)
+// The first frame after a start or a resize also scales the dial; that is
+// done before timing, since every whole frame after it copies the scaled
+// dial.
+void RunFrames(benchmark::State& state, bool tracking)
 {
-    BenchLayer layer(int(state.range(0)), int(state.range(1)));
+    BenchLayer layer(int(state.range(0)), int(state.range(1)), tracking);
     int lastSecond = -1, frame = 0;
-    // The first frame after a start or a resize scales the dial; every frame
-    // after it copies the scaled dial. The clock spends its life in the
-    // second kind.
     RunClockFrame(FrameTime(frame++), lastSecond, {}, layer);
     for (auto _ : state) {
         RunClockFrame(FrameTime(frame++), lastSecond, {}, layer);
-        benchmark::DoNotOptimize(layer.Surface().Bits());
+        benchmark::DoNotOptimize(layer.Window().constBits());
         benchmark::ClobberMemory();
     }
+}
+
+void BM_Frame(benchmark::State& state)
+{
+    RunFrames(state, false);
+}
+
+void BM_SteadySecond(benchmark::State& state)
+{
+    RunFrames(state, true);
 }
 
 // The catalogue as QPainter needs it: the hands and the axle with black made
@@ -140,7 +181,7 @@ void BM_QPainterFrame(benchmark::State& state)
 {
     static const PainterScene scene;
     const int width = int(state.range(0)), height = int(state.range(1));
-    QImage visible = MakeVisibleImage(width, height);
+    QImage visible(width, height, QImage::Format_RGB32);
     int frame = 1;
     for (auto _ : state) {
         const TimeOfDay now = FrameTime(frame++);
@@ -194,11 +235,13 @@ void Sizes(benchmark::internal::Benchmark* benchmark)
 }
 
 BENCHMARK(BM_Frame)->Apply(Sizes);
+BENCHMARK(BM_SteadySecond)->Apply(Sizes);
 BENCHMARK(BM_QPainterFrame)->Apply(Sizes);
 BENCHMARK(BM_Floor)->Apply(Sizes);
 
-// The console report, followed by each size's fastest frame as a multiple
-// of the fastest floor and of the fastest QPainter frame.
+// The console report, followed by each size's fastest whole frame and
+// steady second as multiples of the fastest floor, and the whole frame as a
+// multiple of the fastest QPainter frame.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -216,11 +259,18 @@ public:
     {
         ConsoleReporter::Finalize();
         for (const auto& [size, times] : m_times) {
-            if (!times.count("BM_Frame") || !times.count("BM_Floor") || !times.count("BM_QPainterFrame"))
+            if (!times.count("BM_Floor"))
                 continue;
-            const double frame = times.at("BM_Frame");
-            std::printf("%-10s fastest frame / floor %.2f   frame / QPainter %.2f\n", size.c_str(),
-                        frame / times.at("BM_Floor"), frame / times.at("BM_QPainterFrame"));
+            const double floor = times.at("BM_Floor");
+            std::printf("%-10s", size.c_str());
+            if (times.count("BM_Frame")) {
+                std::printf("   whole frame / floor %.3f", times.at("BM_Frame") / floor);
+                if (times.count("BM_QPainterFrame"))
+                    std::printf("   whole frame / QPainter %.2f", times.at("BM_Frame") / times.at("BM_QPainterFrame"));
+            }
+            if (times.count("BM_SteadySecond"))
+                std::printf("   steady second / floor %.3f", times.at("BM_SteadySecond") / floor);
+            std::printf("\n");
         }
     }
 

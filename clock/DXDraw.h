@@ -4,8 +4,10 @@
 #include "DXDrawOptions.h"
 #include "DirectDrawSurface.h"
 #include "Exception.h"
+#include "SurfacePainter.h"
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 #include <functional>
@@ -13,7 +15,7 @@
 PENDRAL_DECLARE_ERROR(EDXDrawError, Exception);
 
 // The drawing control: a widget that owns an off-screen drawing surface as
-// large as itself and shows it when a frame is presented. It announces when
+// large as itself in device pixels and shows it when a frame is presented. It announces when
 // it has started and when it is stopping, so that the image lists bound to
 // it upload and release their pictures.
 class TDXDraw : public QWidget {
@@ -51,15 +53,17 @@ public:
     // The depth of the display opened by the last Initialize, in bits per
     // pixel; pictures take its pixel format when uploaded.
     int DisplayBitCount() const { return m_displayBitCount; }
-    // What the window shows of the control.
-    const QImage& VisibleImage() const { return m_visible; }
+    // What the window shows of the control, in device pixels, as last
+    // painted into the window's backing store; null while not started.
+    QImage VisibleImage() const;
 
     std::function<void(int X, int Y)> OnMouseMove;
     // Runs a step and shows any error that escapes it; set by the window.
-    // Wraps the steps that run from the toolkit's events (the automatic start
-    // at the first showing and the surface remake after a resize) so their
-    // errors reach the user like those of any other handler. Unset, the step
-    // runs unguarded.
+    // The errors of the steps that run from the toolkit's events (the
+    // automatic start at the first showing and the surface remake after a
+    // resize) are handed to it from the event loop once that event is over,
+    // so no error box runs inside the toolkit's handlers. Unset, the error
+    // is raised at once.
     std::function<void(std::function<void()>)> Guard;
 
     // The full-screen path of Initialize. When Options hold doFullScreen,
@@ -71,8 +75,10 @@ public:
     std::function<int(TDXDraw&)> OpenFullScreenDisplay;
     std::function<void(TDXDraw&)> CloseFullScreenDisplay;
 
-    // Copies the drawing surface to the window now.
+    // Copies the drawing surface to the window now: the whole of it, or
+    // only the changed part (surface pixels).
     void Present();
+    void Present(const QRegion& changed);
 
 signals:
     // After a successful Initialize, once the drawing surface exists.
@@ -89,9 +95,12 @@ protected:
 private:
     int OpenDisplay();
     void MakeDrawingSurface(QSize size);
-    void MakeVisible();
     void FollowResize();
-    void CopySurfaceToVisible();
+    void ResumeAfterFailedResize();
+    QPoint SurfaceOffset() const;
+    QRect DeviceRect(const QRect& logical) const;
+    void PaintStretched(QPainter& painter);
+    void PaintDevicePart(QPainter& painter, const QRect& part);
     QSize ControlSize() const;
     void RunGuarded(const std::function<void()>& step);
 
@@ -100,11 +109,14 @@ private:
     bool m_initialized = false;
     bool m_updating = false;
     bool m_startAttempted = false;
+    // Stopped because the surface for a new size could not be made: the
+    // next size that fits starts the control again.
+    bool m_stoppedByResize = false;
     int m_displayBitCount = 32;
     int m_surfaceWidth = 324;
     int m_surfaceHeight = 304;
     TDirectDrawSurface m_surface;
-    QImage m_visible;
+    TSurfacePainter m_painter;
 };
 
 // True when the control can take a frame: started, not in the middle of a

@@ -2,6 +2,10 @@
 
 #include "DXDraw.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 void TDXImageList::SetDXDraw(TDXDraw* control)
 {
     if (m_dxDraw)
@@ -23,6 +27,12 @@ void TDXImageList::UploadItems()
         return;
     for (int i = 0; i < Items.Count(); ++i)
         Items[i].Upload(m_dxDraw->DisplayBitCount());
+#if defined(__GLIBC__)
+    // Decoding and converting a photograph passes several picture-sized
+    // buffers through the heap; the C library keeps freed ones for reuse
+    // that never comes, and the clock stays on screen all day.
+    malloc_trim(0);
+#endif
 }
 
 void TDXImageList::ReleaseItems()

@@ -1,11 +1,18 @@
 #include "DirectDrawSurface.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
+namespace {
+
+std::atomic<std::uint64_t> LastSerial{0};
+
+} // namespace
+
 TDirectDrawSurface::TDirectDrawSurface(int width, int height, int bitCount)
-    : m_bitCount(bitCount)
+    : m_bitCount(bitCount), m_serial(++LastSerial)
 {
     const long long pixels = static_cast<long long>(width) * height;
     if (width < 0 || height < 0 || pixels > MaxPixels)
@@ -43,6 +50,7 @@ void TDirectDrawSurface::SettleAll() const
 
 void TDirectDrawSurface::SettleAround(int left, int top, int width, int height)
 {
+    ++m_writes;
     if (!m_fillPending)
         return;
     m_fillPending = false;

@@ -30,9 +30,9 @@ public:
 
     // Pixel access. A clear still pending is carried out first, so every
     // reader and writer sees the surface as the clear left it.
-    std::uint32_t* Bits() { return Settled(); }
+    std::uint32_t* Bits() { return Written(); }
     const std::uint32_t* Bits() const { return Settled(); }
-    std::uint32_t* Row(int y) { return Settled() + std::size_t(y) * m_width; }
+    std::uint32_t* Row(int y) { return Written() + std::size_t(y) * m_width; }
     const std::uint32_t* Row(int y) const { return Settled() + std::size_t(y) * m_width; }
     std::uint32_t Pixel(int x, int y) const { return Row(y)[x]; }
     void SetPixel(int x, int y, std::uint32_t value) { Row(y)[x] = value; }
@@ -40,11 +40,26 @@ public:
     // Every pixel takes the value, but only when next read or written: the
     // frame's clear is mostly overwritten by the opaque dial at once, and
     // memory traffic is what a frame costs.
-    void FillLater(std::uint32_t value) { m_pendingFill = value; m_fillPending = true; }
+    void FillLater(std::uint32_t value)
+    {
+        ++m_writes;
+        m_pendingFill = value;
+        m_fillPending = true;
+    }
+    // Takes back a fill not yet carried out, for a caller that knows the
+    // pixels already hold what the fill and the draws after it would leave.
+    void DropPendingFill() { m_fillPending = false; }
     // For a draw about to write every pixel of the area: a pending fill is
     // carried out on the rest of the surface only. The area (left, top,
     // width, height) lies inside the surface.
     void SettleAround(int left, int top, int width, int height);
+
+    // Which surface this is: every surface made gets a new one, and a move
+    // takes it along.
+    std::uint64_t Serial() const { return m_serial; }
+    // Grows with every write access (a fill, or pixels taken for writing),
+    // so a caller that remembers it can tell whether anyone else wrote since.
+    std::uint64_t Writes() const { return m_writes; }
 
     // The device value that colour-keyed drawing leaves out.
     std::uint32_t ColorKey = 0;
@@ -59,6 +74,8 @@ private:
     int m_width = 0;
     int m_height = 0;
     int m_bitCount = 32;
+    std::uint64_t m_serial = 0;
+    std::uint64_t m_writes = 0;
     // The pixels are settled on demand, also by readers.
     mutable std::vector<std::uint32_t> m_pixels;
     mutable bool m_fillPending = false;
@@ -69,6 +86,11 @@ private:
         if (m_fillPending)
             SettleAll();
         return m_pixels.data();
+    }
+    std::uint32_t* Written()
+    {
+        ++m_writes;
+        return Settled();
     }
     void SettleAll() const;
 };

@@ -185,7 +185,7 @@ bool CanDraw(TPictureCollectionItem& item, const TDirectDrawSurface& dest, int w
 } // namespace
 
 void DrawRotated(TPictureCollectionItem& item, TDirectDrawSurface& dest, int X, int Y, int Width, int Height,
-                 int patternIndex, double CenterX, double CenterY, double Angle)
+                 int patternIndex, double CenterX, double CenterY, double Angle, const TWrittenSpans& written)
 {
     if (!CanDraw(item, dest, Width, Height, patternIndex))
         return;
@@ -211,6 +211,8 @@ void DrawRotated(TPictureCollectionItem& item, TDirectDrawSurface& dest, int X, 
             continue;
         std::uint32_t* to = dest.Row(int(py)) + span.first;
         const long long count = span.last - span.first + 1;
+        if (written)
+            written(int(py), int(span.first), int(span.last));
         if (item.Transparent)
             DrawSpan<true>(to, count, source, u, v, source.ColorKey);
         else
@@ -219,9 +221,9 @@ void DrawRotated(TPictureCollectionItem& item, TDirectDrawSurface& dest, int X, 
 }
 
 void DrawRotatedSteps(TPictureCollectionItem& item, TDirectDrawSurface& dest, int X, int Y, int Width, int Height,
-                      int patternIndex, double CenterX, double CenterY, int Angle)
+                      int patternIndex, double CenterX, double CenterY, int Angle, const TWrittenSpans& written)
 {
     const long double turn = 6.283185307179586477L;
     const double angle = double(turn * (Angle & 255) / 256);
-    DrawRotated(item, dest, X, Y, Width, Height, patternIndex, CenterX, CenterY, angle);
+    DrawRotated(item, dest, X, Y, Width, Height, patternIndex, CenterX, CenterY, angle, written);
 }

@@ -3,15 +3,23 @@
 #include "DirectDrawSurface.h"
 #include "PictureCollection.h"
 
+#include <functional>
+
+// Told, row by row, the columns first..last of that row a turned draw may
+// have written: every pixel it changed lies in one of these spans.
+using TWrittenSpans = std::function<void(int row, int first, int last)>;
+
 // Draws pattern patternIndex of the item scaled to Width × Height and turned
 // by Angle radians (clockwise on the screen, 0 upright) about its pivot
 // (CenterX·Width, CenterY·Height), which is put on the surface point (X, Y).
 // Each covered pixel takes the nearest source pixel, with no blending; a
 // colour-keyed item leaves the destination alone where the key shows.
 void DrawRotated(TPictureCollectionItem& item, TDirectDrawSurface& dest, int X, int Y, int Width, int Height,
-                 int patternIndex, double CenterX, double CenterY, double Angle);
+                 int patternIndex, double CenterX, double CenterY, double Angle,
+                 const TWrittenSpans& written = {});
 
 // The same, with Angle in steps of 1/256 turn; only its low 8 bits count, so
 // -64 is a quarter turn counter-clockwise.
 void DrawRotatedSteps(TPictureCollectionItem& item, TDirectDrawSurface& dest, int X, int Y, int Width, int Height,
-                      int patternIndex, double CenterX, double CenterY, int Angle);
+                      int patternIndex, double CenterX, double CenterY, int Angle,
+                      const TWrittenSpans& written = {});

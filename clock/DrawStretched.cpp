@@ -43,31 +43,36 @@ const TScaledPattern& ScaledWindow(TPictureCollectionItem& item, int patternInde
     return scaled;
 }
 
-void CopyOpaque(const TScaledPattern& scaled, TDirectDrawSurface& dest, int left, int top)
+// The scaled window lies on the surface with its top-left corner at (left,
+// top); only its pixels inside part (surface coordinates) are copied.
+void CopyOpaque(const TScaledPattern& scaled, TDirectDrawSurface& dest, int left, int top, const TRect& part)
 {
-    const TWindow& window = scaled.Window;
-    // Every pixel of the window is written below, so a clear still pending
-    // need only be carried out around it.
-    dest.SettleAround(left, top, window.Width, window.Height);
-    for (int y = 0; y < window.Height; ++y)
-        std::memcpy(dest.Row(top + y) + left, &scaled.Pixels[std::size_t(y) * window.Width],
-                    std::size_t(window.Width) * sizeof(std::uint32_t));
+    const int width = part.Right - part.Left;
+    for (int y = part.Top; y < part.Bottom; ++y)
+        std::memcpy(dest.Row(y) + part.Left,
+                    &scaled.Pixels[std::size_t(y - top) * scaled.Window.Width + (part.Left - left)],
+                    std::size_t(width) * sizeof(std::uint32_t));
 }
 
-void CopyKeyed(const TScaledPattern& scaled, TDirectDrawSurface& dest, int left, int top, std::uint32_t key)
+void CopyKeyed(const TScaledPattern& scaled, TDirectDrawSurface& dest, int left, int top, const TRect& part,
+               std::uint32_t key)
 {
-    const TWindow& window = scaled.Window;
-    for (int y = 0; y < window.Height; ++y) {
-        const std::uint32_t* from = &scaled.Pixels[std::size_t(y) * window.Width];
-        std::uint32_t* to = dest.Row(top + y) + left;
-        for (int x = 0; x < window.Width; ++x)
+    for (int y = part.Top; y < part.Bottom; ++y) {
+        const std::uint32_t* from = &scaled.Pixels[std::size_t(y - top) * scaled.Window.Width + (part.Left - left)];
+        std::uint32_t* to = dest.Row(y) + part.Left;
+        for (int x = 0; x < part.Right - part.Left; ++x)
             to[x] = from[x] == key ? to[x] : from[x];
     }
 }
 
-} // namespace
+TRect Intersection(const TRect& a, const TRect& b)
+{
+    return TRect{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+                 std::min(a.Bottom, b.Bottom)};
+}
 
-void DrawStretched(TPictureCollectionItem& item, TDirectDrawSurface& dest, const TRect& rect, int patternIndex)
+void Draw(TPictureCollectionItem& item, TDirectDrawSurface& dest, const TRect& rect, int patternIndex,
+          const TRect* clip)
 {
     if (!item.Initialized() || patternIndex < 0 || patternIndex >= item.PatternCount() || IsEmpty(rect))
         return;
@@ -79,8 +84,30 @@ void DrawStretched(TPictureCollectionItem& item, TDirectDrawSurface& dest, const
     const long long rectWidth = (long long)rect.Right - rect.Left, rectHeight = (long long)rect.Bottom - rect.Top;
     const TScaledPattern& scaled = ScaledWindow(item, patternIndex, rectWidth, rectHeight, window);
     const int left = std::max(rect.Left, 0), top = std::max(rect.Top, 0);
-    if (item.Transparent)
-        CopyKeyed(scaled, dest, left, top, item.Surface().ColorKey);
-    else
-        CopyOpaque(scaled, dest, left, top);
+    const TRect whole{left, top, left + window.Width, top + window.Height};
+    const TRect part = clip ? Intersection(whole, *clip) : whole;
+    if (IsEmpty(part))
+        return;
+    if (item.Transparent) {
+        CopyKeyed(scaled, dest, left, top, part, item.Surface().ColorKey);
+        return;
+    }
+    // Every pixel of the window is written, so a clear still pending need
+    // only be carried out around it.
+    if (!clip)
+        dest.SettleAround(left, top, window.Width, window.Height);
+    CopyOpaque(scaled, dest, left, top, part);
+}
+
+} // namespace
+
+void DrawStretched(TPictureCollectionItem& item, TDirectDrawSurface& dest, const TRect& rect, int patternIndex)
+{
+    Draw(item, dest, rect, patternIndex, nullptr);
+}
+
+void DrawStretchedClipped(TPictureCollectionItem& item, TDirectDrawSurface& dest, const TRect& rect, int patternIndex,
+                          const TRect& clip)
+{
+    Draw(item, dest, rect, patternIndex, &clip);
 }

@@ -12,3 +12,8 @@
 // not initialised, a pattern that does not exist or is empty, or an empty
 // rect.
 void DrawStretched(TPictureCollectionItem& item, TDirectDrawSurface& dest, const TRect& rect, int patternIndex);
+
+// The same draw, with only the pixels inside clip written: for putting back
+// a part of an earlier draw.
+void DrawStretchedClipped(TPictureCollectionItem& item, TDirectDrawSurface& dest, const TRect& rect, int patternIndex,
+                          const TRect& clip);

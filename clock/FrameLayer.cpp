@@ -17,7 +17,7 @@ bool TDXDrawLayer::IsReadyToDraw()
 
 void TDXDrawLayer::ClearSurface(std::uint32_t deviceValue)
 {
-    ::ClearSurface(m_draw.Surface(), deviceValue);
+    m_drawing.Clear(m_draw.Surface(), deviceValue);
 }
 
 int TDXDrawLayer::SurfaceWidth()
@@ -47,22 +47,23 @@ int TDXDrawLayer::ImageHeight(const TPictureCollectionItem& item)
 
 void TDXDrawLayer::DrawStretched(TPictureCollectionItem& item, const TRect& rect, int patternIndex)
 {
-    ::DrawStretched(item, m_draw.Surface(), rect, patternIndex);
+    m_drawing.DrawStretched(item, m_draw.Surface(), rect, patternIndex);
 }
 
 void TDXDrawLayer::DrawRotated(TPictureCollectionItem& item, int X, int Y, int Width, int Height, int patternIndex,
                                double CenterX, double CenterY, double Angle)
 {
-    ::DrawRotated(item, m_draw.Surface(), X, Y, Width, Height, patternIndex, CenterX, CenterY, Angle);
+    m_drawing.DrawRotated(item, m_draw.Surface(), X, Y, Width, Height, patternIndex, CenterX, CenterY, Angle);
 }
 
 void TDXDrawLayer::DrawRotatedSteps(TPictureCollectionItem& item, int X, int Y, int Width, int Height,
                                     int patternIndex, double CenterX, double CenterY, int Angle)
 {
-    ::DrawRotatedSteps(item, m_draw.Surface(), X, Y, Width, Height, patternIndex, CenterX, CenterY, Angle);
+    m_drawing.DrawRotatedSteps(item, m_draw.Surface(), X, Y, Width, Height, patternIndex, CenterX, CenterY, Angle);
 }
 
 void TDXDrawLayer::PresentFrame()
 {
-    ::PresentFrame(m_draw);
+    if (::IsReadyToDraw(m_draw))
+        m_draw.Present(m_drawing.TakeChanged(m_draw.Surface()));
 }

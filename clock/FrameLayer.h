@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FrameDrawing.h"
 #include "PictureCollection.h"
 #include "Rect.h"
 
@@ -32,7 +33,8 @@ public:
     virtual void PresentFrame() = 0;
 };
 
-// The layer of a drawing control and its image list.
+// The layer of a drawing control and its image list. A present copies to
+// the window only what the frame changed on the surface.
 class TDXDrawLayer : public TFrameLayer {
 public:
     TDXDrawLayer(TDXDraw& draw, TDXImageList& images);
@@ -54,4 +56,5 @@ public:
 private:
     TDXDraw& m_draw;
     TDXImageList& m_images;
+    TFrameDrawing m_drawing;
 };

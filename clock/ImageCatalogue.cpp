@@ -33,6 +33,7 @@ void LoadImageCatalogue(TDXImageList& list)
         TPictureCollectionItem& item = list.Items.Add();
         item.Name = QString::fromLatin1(entry.name);
         item.Picture = std::move(picture);
+        item.PictureFile = path;
         item.Transparent = entry.transparent;
         item.TransparentColor = clBlack;
     }

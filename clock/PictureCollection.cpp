@@ -9,6 +9,8 @@
 void TPictureCollectionItem::Upload(int bitCount)
 {
     Release();
+    if (Picture.isNull() && !PictureFile.isEmpty())
+        Picture = QImage(PictureFile);
     // Drawn onto black, as a picture drawn onto a new surface would be, so a
     // picture with an alpha channel still gives plain device colours.
     QImage opaque(Picture.size(), QImage::Format_RGB32);
@@ -26,6 +28,9 @@ void TPictureCollectionItem::Upload(int bitCount)
     }
     surface.ColorKey = DeviceValueOfColor(TransparentColor, bitCount);
     m_surface = std::move(surface);
+    m_pictureSize = Picture.size();
+    if (!PictureFile.isEmpty())
+        Picture = QImage();
     CutPatterns();
     for (const TRect& pattern : m_patterns)
         m_keyedContent.push_back(KeyedContent(pattern));
@@ -98,10 +103,10 @@ TPictureCollectionItem& Find(TPictureCollection& items, const QString& name)
 
 int ImageWidth(const TPictureCollectionItem& item)
 {
-    return item.PatternWidth > 0 ? item.PatternWidth : item.Picture.width();
+    return item.PatternWidth > 0 ? item.PatternWidth : item.PictureSize().width();
 }
 
 int ImageHeight(const TPictureCollectionItem& item)
 {
-    return item.PatternHeight > 0 ? item.PatternHeight : item.Picture.height();
+    return item.PatternHeight > 0 ? item.PatternHeight : item.PictureSize().height();
 }

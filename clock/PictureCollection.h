@@ -21,6 +21,11 @@ class TPictureCollectionItem {
 public:
     QString Name;
     QImage Picture;
+    // Where the picture can be read again. When set, the decoded picture is
+    // let go once it is on its surface and read again for the next upload:
+    // the draws use only the surface, and a large photograph need not be
+    // held twice.
+    QString PictureFile;
     // Size of one pattern; 0 stands for the picture's size.
     int PatternWidth = 0;
     int PatternHeight = 0;
@@ -42,6 +47,8 @@ public:
     void Release();
 
     bool Initialized() const { return m_initialized; }
+    // The picture's size, also while it is let go.
+    QSize PictureSize() const { return Picture.isNull() ? m_pictureSize : Picture.size(); }
     int PatternCount() const { return static_cast<int>(m_patterns.size()); }
     TRect PatternRect(int index) const { return m_patterns[index]; }
     // The smallest part of the pattern that holds every pixel other than the
@@ -57,6 +64,7 @@ private:
     TRect KeyedContent(const TRect& pattern) const;
 
     bool m_initialized = false;
+    QSize m_pictureSize;
     TDirectDrawSurface m_surface;
     std::vector<TRect> m_patterns;
     std::vector<TRect> m_keyedContent;

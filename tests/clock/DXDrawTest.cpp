@@ -284,6 +284,7 @@ TEST(DXDraw, ASurfaceThatCannotBeMadeAfterAResizeStopsTheControlThroughTheGuard)
     control->Initialize();
     // Far more pixels than any surface this layer makes.
     control->resize(20000, 20000);
+    QApplication::processEvents();
     EXPECT_EQ(guard.messages, QStringList{QStringLiteral("Surface cannot be made")});
     EXPECT_FALSE(control->Initialized());
     EXPECT_FALSE(IsReadyToDraw(*control));
@@ -291,6 +292,51 @@ TEST(DXDraw, ASurfaceThatCannotBeMadeAfterAResizeStopsTheControlThroughTheGuard)
     control->resize(100, 100);
     control->Initialize();
     EXPECT_TRUE(IsReadyToDraw(*control));
+}
+
+// An error box is modal: shown from inside the resize it would run the
+// whole window again under an unfinished handler, and each further resize
+// would open another. The failure is reported once, after the resize, and a
+// size that fits again brings the control and its pictures back by itself.
+TEST(DXDraw, AResizeTooLargeIsReportedOnceFromTheEventLoopAndASizeThatFitsStartsAgain)
+{
+    RecordingGuard guard;
+    int guardedWhileResizing = 0;
+    bool resizing = false;
+    QWidget window;
+    window.resize(100, 100);
+    auto* control = new TDXDraw(&window);
+    control->AutoInitialize = false;
+    control->Guard = [&, record = guard.Guard()](const std::function<void()>& step) {
+        guardedWhileResizing += resizing ? 1 : 0;
+        record(step);
+    };
+    TDXImageList list;
+    list.SetDXDraw(control);
+    TPictureCollectionItem& item = list.Items.Add();
+    item.Picture = PlainPicture(2, 2, qRgb(1, 2, 3));
+    control->resize(100, 100);
+    window.show();
+    QApplication::processEvents();
+    control->Initialize();
+
+    resizing = true;
+    control->resize(30000, 30000);
+    control->resize(30000, 29000);
+    resizing = false;
+    EXPECT_EQ(guardedWhileResizing, 0);
+    EXPECT_FALSE(control->Initialized());
+    EXPECT_FALSE(item.Initialized());
+    QApplication::processEvents();
+    EXPECT_EQ(guard.messages, QStringList{QStringLiteral("Surface cannot be made")});
+
+    control->resize(120, 90);
+    EXPECT_TRUE(IsReadyToDraw(*control));
+    EXPECT_EQ(control->Surface().Width(), 120);
+    EXPECT_EQ(control->Surface().Height(), 90);
+    EXPECT_TRUE(item.Initialized());
+    QApplication::processEvents();
+    EXPECT_EQ(guard.messages.size(), 1);
 }
 
 TEST(DXDraw, WithoutAGuardTheResizeFailureIsRaised)

@@ -4,6 +4,9 @@
 
 #include <QApplication>
 
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,6 +53,30 @@ TEST(ImageCatalogue, IsUploadedAtOnceWhenTheControlHasAlreadyStarted)
     LoadImageCatalogue(list);
     for (int i = 0; i < list.Items.Count(); ++i)
         EXPECT_TRUE(list.Items[i].Initialized()) << i;
+}
+
+// Once on its surface a picture is not held decoded as well; the next start
+// reads it again and puts the same pixels on the new surface.
+TEST(ImageCatalogue, APictureOnItsSurfaceIsNotKeptDecodedAndComesBackOnTheNextStart)
+{
+    TDXDraw control;
+    control.AutoInitialize = false;
+    control.resize(100, 100);
+    control.show();
+    QApplication::processEvents();
+    TDXImageList list;
+    list.SetDXDraw(&control);
+    LoadImageCatalogue(list);
+    control.Initialize();
+    TPictureCollectionItem& dial = list.Items[0];
+    EXPECT_TRUE(dial.Picture.isNull());
+    EXPECT_EQ(ImageWidth(dial), 1344);
+    EXPECT_EQ(ImageHeight(dial), 1344);
+    const std::vector<std::uint32_t> first(dial.Surface().Bits(), dial.Surface().Bits() + 1344 * 1344);
+    control.Initialize();
+    ASSERT_TRUE(dial.Initialized());
+    ASSERT_EQ(dial.Surface().Width(), 1344);
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), dial.Surface().Bits()));
 }
 
 TEST(ImageCatalogue, TheHandsAreDrawnOnExactBlack)

@@ -11,8 +11,8 @@
 namespace {
 
 // The drawing area of the real window on the test's screen: the 400 × 400
-// client area below the menu bar.
-QRect DrawingArea(const XvfbServer& server, const QString& window)
+// client area below the menu bar, `scale` screen pixels to the unit.
+QRect DrawingArea(const XvfbServer& server, const QString& window, int scale = 1)
 {
     const QString shell = XdoTool(server, {"getwindowgeometry", "--shell", window});
     QMap<QString, int> values;
@@ -21,8 +21,9 @@ QRect DrawingArea(const XvfbServer& server, const QString& window)
         if (pair.size() == 2)
             values[pair[0]] = pair[1].toInt();
     }
-    const int menuHeight = values["HEIGHT"] - 400;
-    return QRect(values["X"], values["Y"] + menuHeight, 400, 400);
+    const int side = 400 * scale;
+    const int menuHeight = values["HEIGHT"] - side;
+    return QRect(values["X"], values["Y"] + menuHeight, side, side);
 }
 
 // The clock started at a known time and run on: the hands stand where the
@@ -49,6 +50,59 @@ TEST(ClockEndToEndTest, HandsPointWhereTheLocalTimePutsThem)
     EXPECT_EQ(run.Terminate(), 0);
     EXPECT_TRUE(run.Process().readAllStandardOutput().isEmpty());
     EXPECT_TRUE(run.Process().readAllStandardError().isEmpty());
+}
+
+// Share of the area's 2 × 2 blocks, on even pixels of the area, whose four
+// pixels are not all the same: none in a picture merely doubled in size.
+double UnevenBlocks(const QImage& screen, const QRect& area)
+{
+    int uneven = 0, blocks = 0;
+    for (int y = area.top(); y + 1 <= area.bottom(); y += 2) {
+        for (int x = area.left(); x + 1 <= area.right(); x += 2) {
+            const QRgb c = screen.pixel(x, y);
+            uneven += screen.pixel(x + 1, y) != c || screen.pixel(x, y + 1) != c || screen.pixel(x + 1, y + 1) != c;
+            ++blocks;
+        }
+    }
+    return double(uneven) / blocks;
+}
+
+// Two screen pixels to the unit: the window keeps its 400 × 400 units, the
+// clock is drawn on all 800 × 800 pixels, and the hands still point where the
+// time puts them.
+TEST(ClockEndToEndTest, OnADoubledScaleTheClockUsesEveryScreenPixel)
+{
+    XvfbServer server;
+    ASSERT_TRUE(server.IsRunning());
+    QTemporaryDir folder;
+    const QString program = CopyPendralInto(folder.path());
+    QProcessEnvironment scaled;
+    scaled.insert("QT_SCALE_FACTOR", "2");
+    PendralProcess run(program, &server, PendralLaunch{{"nosound"}, "2026-12-16 15:30:30", scaled});
+    const QString window = run.WaitForWindow();
+    ASSERT_FALSE(window.isEmpty());
+    QThread::msleep(2500);
+    const QImage screen = GrabScreen(server);
+    ASSERT_FALSE(screen.isNull());
+    const QRect area = DrawingArea(server, window, 2);
+    ASSERT_TRUE(QRect(QPoint(0, 0), screen.size()).contains(area));
+
+    EXPECT_GT(UnevenBlocks(screen, area), 0.2);
+    const QPoint pivot = area.topLeft() + QPoint(400, 400);
+    EXPECT_GT(Coverage(screen, pivot, 105.0, 60, 150, IsHandSteel), 0.9);
+    EXPECT_GT(Coverage(screen, pivot, 183.5, 60, 220, IsHandSteel), 0.9);
+    for (double empty : {45.0, 300.0})
+        EXPECT_LT(Coverage(screen, pivot, empty, 60, 220, IsHandSteel), 0.1) << empty;
+    std::vector<int> redSeconds;
+    for (int second = 0; second < 60; ++second) {
+        if (Coverage(screen, pivot, second * 6.0, 120, 240, IsSecondHandRed) > 0.9)
+            redSeconds.push_back(second);
+    }
+    ASSERT_EQ(redSeconds.size(), 1u);
+    EXPECT_GE(redSeconds.front(), 31);
+    EXPECT_LE(redSeconds.front(), 40);
+
+    EXPECT_EQ(run.Terminate(), 0);
 }
 
 } // namespace
