@@ -88,19 +88,7 @@ TEST(ClockEndToEndTest, OnADoubledScaleTheClockUsesEveryScreenPixel)
     ASSERT_TRUE(QRect(QPoint(0, 0), screen.size()).contains(area));
 
     EXPECT_GT(UnevenBlocks(screen, area), 0.2);
-    const QPoint pivot = area.topLeft() + QPoint(400, 400);
-    EXPECT_GT(Coverage(screen, pivot, 105.0, 60, 150, IsHandSteel), 0.9);
-    EXPECT_GT(Coverage(screen, pivot, 183.5, 60, 220, IsHandSteel), 0.9);
-    for (double empty : {45.0, 300.0})
-        EXPECT_LT(Coverage(screen, pivot, empty, 60, 220, IsHandSteel), 0.1) << empty;
-    std::vector<int> redSeconds;
-    for (int second = 0; second < 60; ++second) {
-        if (Coverage(screen, pivot, second * 6.0, 120, 240, IsSecondHandRed) > 0.9)
-            redSeconds.push_back(second);
-    }
-    ASSERT_EQ(redSeconds.size(), 1u);
-    EXPECT_GE(redSeconds.front(), 31);
-    EXPECT_LE(redSeconds.front(), 40);
+    ExpectClockShowsHalfPastThree(screen, area.topLeft() + QPoint(400, 400), 800);
 
     EXPECT_EQ(run.Terminate(), 0);
 }
