@@ -172,7 +172,7 @@ void DrawSpan(std::uint32_t* to, long long count, const TDirectDrawSurface& sour
 // that hold something other than the key. A turned hand is mostly key around
 // a thin rod, so a row need only be walked where its samples fall in a band.
 struct KeyedBands {
-    static constexpr int Rows = 4;
+    static constexpr int Rows = 16;
     std::vector<TRect> bands;   // top to bottom from the sampled part's top; Left >= Right when all key
 };
 
@@ -233,19 +233,24 @@ const KeyedBands& BandsOf(const TDirectDrawSurface& source, const TRect& sampled
 // One row of a keyed draw, walked only where its samples fall in a band.
 // Each pixel keeps the sample the whole row's stepping gives it.
 void DrawKeyedRow(std::uint32_t* to, long long count, const TDirectDrawSurface& source, const KeyedBands& keyed,
-                  int sampledTop, FixedLine u, FixedLine v, int firstColumn, int row, const TWrittenSpans& written)
+                  const TRect& sampled, FixedLine u, FixedLine v, int firstColumn, int row, const TWrittenSpans& written)
 {
     const long long vFirst = v.Start >> 32, vLast = (v.Start + v.Step * (count - 1)) >> 32;
     const int last = int(keyed.bands.size()) - 1;
+    const int sampledTop = sampled.Top, sampledLeft = sampled.Left, sampledRight = sampled.Right;
     const int from = std::clamp(int((std::min(vFirst, vLast) - sampledTop) / KeyedBands::Rows), 0, last);
     const int through = std::clamp(int((std::max(vFirst, vLast) - sampledTop) / KeyedBands::Rows), 0, last);
     for (int index = from; index <= through; ++index) {
         const TRect& band = keyed.bands[index];
         if (band.Left >= band.Right)
             continue;
+        // The whole row lies inside the sampled part already: a cut that
+        // the band does not narrow needs no division.
         Span steps{0, count - 1};
-        steps = v.Inside((long long)band.Top << 32, (long long)band.Bottom << 32, steps);
-        steps = u.Inside((long long)band.Left << 32, (long long)band.Right << 32, steps);
+        if (from != through)
+            steps = v.Inside((long long)band.Top << 32, (long long)band.Bottom << 32, steps);
+        if (band.Left > sampledLeft || band.Right < sampledRight)
+            steps = u.Inside((long long)band.Left << 32, (long long)band.Right << 32, steps);
         if (steps.IsEmpty())
             continue;
         const FixedLine bandU{u.Start + u.Step * steps.first, u.Step};
@@ -303,7 +308,7 @@ void DrawRotated(TPictureCollectionItem& item, TDirectDrawSurface& dest, int X, 
         std::uint32_t* to = dest.Row(int(py)) + span.first;
         const long long count = span.last - span.first + 1;
         if (item.Transparent) {
-            DrawKeyedRow(to, count, source, *keyed, sampled.Top, u, v, int(span.first), int(py), written);
+            DrawKeyedRow(to, count, source, *keyed, sampled, u, v, int(span.first), int(py), written);
             continue;
         }
         if (written)
