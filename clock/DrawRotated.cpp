@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -166,6 +168,99 @@ void DrawSpan(std::uint32_t* to, long long count, const TDirectDrawSurface& sour
     }
 }
 
+// A keyed picture cut into bands of a few rows, each narrowed to the columns
+// that hold something other than the key. A turned hand is mostly key around
+// a thin rod, so a row need only be walked where its samples fall in a band.
+struct KeyedBands {
+    static constexpr int Rows = 16;
+    std::vector<TRect> bands;   // top to bottom from the sampled part's top; Left >= Right when all key
+};
+
+KeyedBands MakeKeyedBands(const TDirectDrawSurface& source, const TRect& sampled)
+{
+    KeyedBands made;
+    const std::uint32_t key = source.ColorKey;
+    for (int top = sampled.Top; top < sampled.Bottom; top += KeyedBands::Rows) {
+        const int bottom = std::min(top + KeyedBands::Rows, sampled.Bottom);
+        int left = sampled.Right, right = sampled.Left;
+        for (int y = top; y < bottom; ++y) {
+            const std::uint32_t* row = source.Row(y);
+            int x = sampled.Left;
+            while (x < left && row[x] == key)
+                ++x;
+            left = std::min(left, x);
+            int end = sampled.Right;
+            while (end > right && row[end - 1] == key)
+                --end;
+            right = std::max(right, end);
+        }
+        made.bands.push_back(TRect{left, top, right, bottom});
+    }
+    return made;
+}
+
+// The bands of the pictures drawn lately, made once per picture: a surface
+// is known by its serial, and any write to it since makes new bands.
+const KeyedBands& BandsOf(const TDirectDrawSurface& source, const TRect& sampled)
+{
+    struct Entry {
+        std::uint64_t serial, writes;
+        std::uint32_t key;
+        TRect sampled;
+        KeyedBands bands;
+    };
+    thread_local std::vector<Entry> entries;
+    thread_local std::size_t next = 0;
+    for (const Entry& entry : entries)
+        if (entry.serial == source.Serial() && entry.writes == source.Writes() && entry.key == source.ColorKey
+            && entry.sampled.Left == sampled.Left && entry.sampled.Top == sampled.Top
+            && entry.sampled.Right == sampled.Right && entry.sampled.Bottom == sampled.Bottom)
+            return entry.bands;
+    // A few pictures are drawn turned in any frame; a short list of them,
+    // the oldest replaced first, keeps stale bands from piling up.
+    constexpr std::size_t Kept = 8;
+    Entry made{source.Serial(), source.Writes(), source.ColorKey, sampled, MakeKeyedBands(source, sampled)};
+    if (entries.size() < Kept) {
+        entries.push_back(std::move(made));
+        return entries.back().bands;
+    }
+    Entry& replaced = entries[next];
+    next = (next + 1) % Kept;
+    replaced = std::move(made);
+    return replaced.bands;
+}
+
+// One row of a keyed draw, walked only where its samples fall in a band.
+// Each pixel keeps the sample the whole row's stepping gives it.
+void DrawKeyedRow(std::uint32_t* to, long long count, const TDirectDrawSurface& source, const KeyedBands& keyed,
+                  const TRect& sampled, FixedLine u, FixedLine v, int firstColumn, int row, const TWrittenSpans& written)
+{
+    const long long vFirst = v.Start >> 32, vLast = (v.Start + v.Step * (count - 1)) >> 32;
+    const int last = int(keyed.bands.size()) - 1;
+    const int sampledTop = sampled.Top, sampledLeft = sampled.Left, sampledRight = sampled.Right;
+    const int from = std::clamp(int((std::min(vFirst, vLast) - sampledTop) / KeyedBands::Rows), 0, last);
+    const int through = std::clamp(int((std::max(vFirst, vLast) - sampledTop) / KeyedBands::Rows), 0, last);
+    for (int index = from; index <= through; ++index) {
+        const TRect& band = keyed.bands[index];
+        if (band.Left >= band.Right)
+            continue;
+        // The whole row lies inside the sampled part already: a cut that
+        // the band does not narrow needs no division.
+        Span steps{0, count - 1};
+        if (from != through)
+            steps = v.Inside((long long)band.Top << 32, (long long)band.Bottom << 32, steps);
+        if (band.Left > sampledLeft || band.Right < sampledRight)
+            steps = u.Inside((long long)band.Left << 32, (long long)band.Right << 32, steps);
+        if (steps.IsEmpty())
+            continue;
+        const FixedLine bandU{u.Start + u.Step * steps.first, u.Step};
+        const FixedLine bandV{v.Start + v.Step * steps.first, v.Step};
+        DrawSpan<true>(to + steps.first, steps.last - steps.first + 1, source, bandU, bandV, source.ColorKey);
+        if (written)
+            written(row, int(firstColumn + steps.first), int(firstColumn + steps.last));
+    }
+}
+
 bool LiesInside(const TRect& pattern, const TDirectDrawSurface& surface)
 {
     return pattern.Left >= 0 && pattern.Top >= 0 && pattern.Right <= surface.Width()
@@ -204,6 +299,7 @@ void DrawRotated(TPictureCollectionItem& item, TDirectDrawSurface& dest, int X, 
     if (!turned.CoveredBox(dest.Width(), dest.Height(), columns, rows))
         return;
     const TDirectDrawSurface& source = item.Surface();
+    const KeyedBands* keyed = item.Transparent ? &BandsOf(source, sampled) : nullptr;
     for (long long py = rows.first; py <= rows.last; ++py) {
         FixedLine u{}, v{};
         const Span span = turned.RowSpan(int(py), columns, u, v);
@@ -211,12 +307,13 @@ void DrawRotated(TPictureCollectionItem& item, TDirectDrawSurface& dest, int X, 
             continue;
         std::uint32_t* to = dest.Row(int(py)) + span.first;
         const long long count = span.last - span.first + 1;
+        if (item.Transparent) {
+            DrawKeyedRow(to, count, source, *keyed, sampled, u, v, int(span.first), int(py), written);
+            continue;
+        }
         if (written)
             written(int(py), int(span.first), int(span.last));
-        if (item.Transparent)
-            DrawSpan<true>(to, count, source, u, v, source.ColorKey);
-        else
-            DrawSpan<false>(to, count, source, u, v, 0);
+        DrawSpan<false>(to, count, source, u, v, 0);
     }
 }
 

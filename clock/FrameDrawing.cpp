@@ -4,20 +4,23 @@
 #include "DrawStretched.h"
 
 #include <algorithm>
-#include <map>
+#include <vector>
 #include <utility>
 
 namespace {
 
-// The spans of one turned draw, gathered into bands of rows.
+// The spans of one turned draw, gathered into bands of rows. A draw reports
+// its rows top to bottom, so a band is only ever added at the end.
 class WrittenBands {
 public:
     void Add(int row, int first, int last)
     {
-        auto [at, added] = m_bands.try_emplace(row / TFrameDrawing::BandRows, Band{row, row, first, last});
-        if (added)
+        const int index = row / TFrameDrawing::BandRows;
+        if (m_bands.empty() || m_bands.back().index != index) {
+            m_bands.push_back(Band{index, row, row, first, last});
             return;
-        Band& band = at->second;
+        }
+        Band& band = m_bands.back();
         band.top = std::min(band.top, row);
         band.bottom = std::max(band.bottom, row);
         band.first = std::min(band.first, first);
@@ -27,17 +30,22 @@ public:
     QRegion Region() const
     {
         QRegion region;
-        for (const auto& [index, band] : m_bands)
+        for (const Band& band : m_bands)
             region += QRect(QPoint(band.first, band.top), QPoint(band.last, band.bottom));
         return region;
     }
 
 private:
     struct Band {
-        int top, bottom, first, last;
+        int index, top, bottom, first, last;
     };
-    std::map<int, Band> m_bands;
+    std::vector<Band> m_bands;
 };
+
+bool IsEmpty(const TRect& rect)
+{
+    return rect.Right <= rect.Left || rect.Bottom <= rect.Top;
+}
 
 QRect Whole(const TDirectDrawSurface& surface)
 {
@@ -134,9 +142,20 @@ void TFrameDrawing::DrawStretched(TPictureCollectionItem& item, TDirectDrawSurfa
 void TFrameDrawing::PutBack(TPictureCollectionItem& item, TDirectDrawSurface& surface, const Background& background,
                             const QRegion& region)
 {
-    for (const QRect& part : region.intersected(Whole(surface))) {
+    // The opaque dial covers its rectangle whole: the clear need only be
+    // put back around it.
+    const bool covers = !background.Transparent && item.Initialized() && background.PatternIndex >= 0
+        && background.PatternIndex < item.PatternCount() && !IsEmpty(item.PatternRect(background.PatternIndex));
+    const QRect dial = !covers
+        ? QRect()
+        : QRect(QPoint(background.Rect.Left, background.Rect.Top),
+                QPoint(background.Rect.Right - 1, background.Rect.Bottom - 1));
+    const QRegion restored = region.intersected(Whole(surface));
+    for (const QRect& part : restored.subtracted(dial)) {
         for (int y = part.top(); y <= part.bottom(); ++y)
             std::fill_n(surface.Row(y) + part.left(), part.width(), background.ClearValue);
+    }
+    for (const QRect& part : restored) {
         const TRect clip{part.left(), part.top(), part.right() + 1, part.bottom() + 1};
         DrawStretchedClipped(item, surface, background.Rect, background.PatternIndex, clip);
     }
