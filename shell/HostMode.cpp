@@ -56,6 +56,7 @@ int RunHostMode(int& argc, char** argv, const HostRequest& request)
     } catch (const std::exception& failure) {
         return Refuse(QString::fromLocal8Bit(failure.what()), 1);
     }
+    CatchTerminationSignals();
     CloseOnTerminationSignals(clock.get());
     clock->Start();
     QApplication::exec();

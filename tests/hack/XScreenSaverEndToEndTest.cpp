@@ -134,7 +134,9 @@ protected:
 
 TEST_F(XScreenSaverHost, ActivateShowsTheClockDeactivateEndsItWithZero)
 {
-    const QString fakeTime = FakeTimeAssignments(QStringLiteral("2026-12-16 15:30:30"), home.path());
+    // Six seconds on from half past three, so that the second hand has left
+    // the minute hand by the time the first frame can be read.
+    const QString fakeTime = FakeTimeAssignments(QStringLiteral("2026-12-16 15:30:36"), home.path());
     ASSERT_FALSE(fakeTime.isEmpty()) << "libfaketime is not installed";
     WriteSettings(QStringLiteral("env %1 %2 --root").arg(fakeTime, program));
     const FileState settingsBefore = StateOf(settings);
