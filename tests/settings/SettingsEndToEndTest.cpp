@@ -112,23 +112,6 @@ TEST_F(SettingsEndToEnd, AnyOtherIntegerIsStoredBackAsOne)
     EXPECT_EQ(StoredValue(), QByteArray("1"));
 }
 
-// Waits for a visible window named "Pendral" other than except; empty on
-// timeout.
-QString WaitForOtherWindow(const XvfbServer& server, const QString& except, int timeoutMs = 15000)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        const QStringList ids = XdoTool(server, {"search", "--onlyvisible", "--name", "^Pendral$"})
-                                    .split('\n', Qt::SkipEmptyParts);
-        for (const QString& id : ids) {
-            if (id != except)
-                return id;
-        }
-        QThread::msleep(100);
-    }
-    return {};
-}
-
 // The write at exit fails: the error box comes up, the program still ends
 // normally once it is dismissed, the old file stays, and the next start
 // reads the old value (it stores "0" again, where the default would be "1").

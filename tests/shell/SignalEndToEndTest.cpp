@@ -11,23 +11,6 @@
 
 namespace {
 
-// Waits for a visible window named "Pendral" other than except; empty on
-// timeout.
-QString WaitForOtherWindow(const XvfbServer& server, const QString& except, int timeoutMs = 15000)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        const QStringList ids = XdoTool(server, {"search", "--onlyvisible", "--name", "^Pendral$"})
-                                    .split('\n', Qt::SkipEmptyParts);
-        for (const QString& id : ids) {
-            if (id != except)
-                return id;
-        }
-        QThread::msleep(100);
-    }
-    return {};
-}
-
 // A session logout sends SIGTERM; the settings cannot be written beside the
 // program, so the error box comes up after the window has gone. When the
 // session goes on to end the program (Ctrl+C in a terminal here), the box is

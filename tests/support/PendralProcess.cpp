@@ -111,3 +111,18 @@ int PendralProcess::Terminate(int timeoutMs)
     kill(ProgramPid(m_process), SIGTERM);
     return WaitForExit(timeoutMs);
 }
+
+QString WaitForOtherWindow(const XvfbServer& server, const QString& except, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        const QStringList ids = XdoTool(server, {"search", "--onlyvisible", "--name", "^Pendral$"})
+                                    .split('\n', Qt::SkipEmptyParts);
+        for (const QString& id : ids) {
+            if (id != except)
+                return id;
+        }
+        QThread::msleep(100);
+    }
+    return {};
+}

@@ -18,6 +18,10 @@ struct PendralLaunch {
     QProcessEnvironment extraEnv;     // added to the test's own environment
 };
 
+// Waits for a visible window named "Pendral" other than except (an error box
+// beside the main window, or one left after it); empty on timeout.
+QString WaitForOtherWindow(const XvfbServer& server, const QString& except, int timeoutMs = 15000);
+
 // The real program on a test's X server (or with no display at all when
 // server is null: for the starts that end before any window).
 class PendralProcess {
