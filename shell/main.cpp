@@ -3,6 +3,7 @@
 #include "ErrorGuard.h"
 #include "HostMode.h"
 #include "HostRequest.h"
+#include "ImageCatalogue.h"
 #include "TerminationSignals.h"
 #include "Unit1.h"
 #include "filever.h"
@@ -64,8 +65,10 @@ int main(int argc, char** argv)
     if (host.IsHack)
         return RunHostMode(argc, argv, host);
 
-    // The sound device opens while the toolkit starts and the window loads.
+    // The sound device opens, and the pictures are read, while the toolkit
+    // starts and the window loads.
     StartOpeningSoundDevice();
+    StartReadingImageCatalogue();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pendral"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pendral"));
