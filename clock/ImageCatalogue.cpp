@@ -3,7 +3,6 @@
 #include "DXImageList.h"
 
 #include <QImage>
-#include <QThread>
 
 #include <future>
 #include <vector>
@@ -43,9 +42,6 @@ std::future<std::vector<QImage>>& EarlyRead()
 
 void StartReadingImageCatalogue()
 {
-    // The toolkit takes the first thread it meets for the main one: it must
-    // meet the caller before the reader.
-    QThread::currentThread();
     std::future<std::vector<QImage>>& read = EarlyRead();
     if (!read.valid())
         read = std::async(std::launch::async, ReadPictures);

@@ -8,10 +8,10 @@ class TDXImageList;
 PENDRAL_DECLARE_ERROR(EInvalidGraphic, Exception);
 
 // Begins reading the catalogue's pictures on a thread, so that decoding the
-// large photograph of the dial overlaps the toolkit's start; the next
+// large photograph of the dial overlaps the window's making; the next
 // LoadImageCatalogue waits for it and takes what it read. The toolkit's
-// picture readers are safe to use off the GUI thread. Call it from the
-// program's main thread.
+// picture readers are safe to use off the GUI thread, but only once the
+// application object exists.
 void StartReadingImageCatalogue();
 
 // Fills the list with the clock's five pictures, in this order: the dial

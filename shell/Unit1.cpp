@@ -52,6 +52,7 @@ TForm1::TForm1(const QStringList& args, QWidget* parent)
     setWindowTitle(QStringLiteral("Pendral"));
     CreateComponents();
     CreateMenu();
+    LoadPictures();
     Guarded([this] { FormCreate(); });
 }
 
@@ -84,8 +85,6 @@ void TForm1::CreateComponents()
     DXImageList1 = new TDXImageList(this);
     DXImageList1->setObjectName(QStringLiteral("DXImageList1"));
     DXImageList1->SetDXDraw(DXDraw1);
-    LoadImageCatalogue(*DXImageList1);
-    m_layer = std::make_unique<TDXDrawLayer>(*DXDraw1, *DXImageList1);
 
     // The sound device opens as the window loads, before FormCreate: a
     // missing device is absorbed there, a device without a context ends the
@@ -97,6 +96,15 @@ void TForm1::CreateComponents()
     DXWaveList1->SetDXSound(DXSound1);
     LoadTickWave(*DXWaveList1);
     DXSound1->Loaded();
+}
+
+// Last of the window's parts: the pictures are being read on a thread since
+// the toolkit started, and the later they are taken, the less the window
+// waits for them.
+void TForm1::LoadPictures()
+{
+    LoadImageCatalogue(*DXImageList1);
+    m_layer = std::make_unique<TDXDrawLayer>(*DXDraw1, *DXImageList1);
 }
 
 void TForm1::CreateMenu()

@@ -65,11 +65,12 @@ int main(int argc, char** argv)
     if (host.IsHack)
         return RunHostMode(argc, argv, host);
 
-    // The sound device opens, and the pictures are read, while the toolkit
-    // starts and the window loads.
+    // The sound device opens while the toolkit starts and the window loads;
+    // the pictures are read while the window loads (the toolkit's picture
+    // readers find their plugins only once the application object stands).
     StartOpeningSoundDevice();
-    StartReadingImageCatalogue();
     QApplication app(argc, argv);
+    StartReadingImageCatalogue();
     QApplication::setApplicationName(QStringLiteral("pendral"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pendral"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Pendral"));
