@@ -70,7 +70,7 @@ protected:
 private:
     void CreateComponents();
     void CreateMenu();
-    void LoadPictures();
+    void LoadPicturesAndSound();
     void ArmTimer1();
     void PlayTick();
     void CenterOnPrimaryMonitor();
