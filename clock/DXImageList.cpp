@@ -2,6 +2,8 @@
 
 #include "DXDraw.h"
 
+#include <QScreen>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -33,6 +35,17 @@ void TDXImageList::UploadItems()
     // that never comes, and the clock stays on screen all day.
     malloc_trim(0);
 #endif
+}
+
+void TDXImageList::PrepareUploads()
+{
+    if (!m_dxDraw || m_dxDraw->Initialized())
+        return;
+    // A window's display has the depth of the screen it is on.
+    const QScreen* display = m_dxDraw->screen();
+    const int bitCount = display ? display->depth() : 32;
+    for (int i = 0; i < Items.Count(); ++i)
+        Items[i].PrepareUpload(bitCount);
 }
 
 void TDXImageList::ReleaseItems()

@@ -24,6 +24,10 @@ public:
     // Uploads every item for the display of DXDraw, if DXDraw is started;
     // for items added after the control started.
     void UploadItems();
+    // For a control not started yet: begins making every item's surface for
+    // the display the control will most likely start on, so that its start
+    // finds them made.
+    void PrepareUploads();
 
 private:
     void ReleaseItems();

@@ -4,6 +4,9 @@
 
 #include <QImage>
 
+#include <future>
+#include <vector>
+
 namespace {
 
 struct CatalogueEntry {
@@ -20,14 +23,39 @@ const CatalogueEntry Catalogue[] = {
     {"s", ":/assets/s.bmp", true},
 };
 
+std::vector<QImage> ReadPictures()
+{
+    std::vector<QImage> pictures;
+    for (const CatalogueEntry& entry : Catalogue)
+        pictures.emplace_back(QString::fromLatin1(entry.picture));
+    return pictures;
+}
+
+// The read begun at start-up, until the first load takes it.
+std::future<std::vector<QImage>>& EarlyRead()
+{
+    static std::future<std::vector<QImage>> read;
+    return read;
+}
+
 } // namespace
+
+void StartReadingImageCatalogue()
+{
+    std::future<std::vector<QImage>>& read = EarlyRead();
+    if (!read.valid())
+        read = std::async(std::launch::async, ReadPictures);
+}
 
 void LoadImageCatalogue(TDXImageList& list)
 {
+    std::future<std::vector<QImage>>& early = EarlyRead();
+    std::vector<QImage> pictures = early.valid() ? early.get() : ReadPictures();
     list.Items.Clear();
-    for (const CatalogueEntry& entry : Catalogue) {
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const CatalogueEntry& entry = Catalogue[i];
         const QString path = QString::fromLatin1(entry.picture);
-        QImage picture(path);
+        QImage& picture = pictures[i];
         if (picture.isNull())
             throw EInvalidGraphic(QStringLiteral("Picture '%1' cannot be loaded").arg(path));
         TPictureCollectionItem& item = list.Items.Add();
@@ -38,4 +66,5 @@ void LoadImageCatalogue(TDXImageList& list)
         item.TransparentColor = clBlack;
     }
     list.UploadItems();
+    list.PrepareUploads();
 }

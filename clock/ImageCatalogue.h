@@ -7,9 +7,17 @@ class TDXImageList;
 // A picture of the catalogue that could not be read.
 PENDRAL_DECLARE_ERROR(EInvalidGraphic, Exception);
 
+// Begins reading the catalogue's pictures on a thread, so that decoding the
+// large photograph of the dial overlaps the window's making; the next
+// LoadImageCatalogue waits for it and takes what it read. The toolkit's
+// picture readers are safe to use off the GUI thread, but only once the
+// application object exists.
+void StartReadingImageCatalogue();
+
 // Fills the list with the clock's five pictures, in this order: the dial
 // "pendral" (opaque), the axle cap "eixo" and the hands "h", "m" and "s"
 // (black is transparent). Raises EInvalidGraphic when a picture cannot be
 // read. When the list's control is already started, the pictures are
-// uploaded at once.
+// uploaded at once; otherwise their surfaces are begun on threads, ready
+// for its start.
 void LoadImageCatalogue(TDXImageList& list);

@@ -6,26 +6,60 @@
 
 #include <algorithm>
 
+namespace {
+
+// The picture as it stands once drawn onto a new, black surface. An opaque
+// picture is that already, in the toolkit's fastest conversion; only a
+// picture with an alpha channel needs blending over black.
+QImage OverBlack(const QImage& picture)
+{
+    if (!picture.hasAlphaChannel())
+        return picture.convertToFormat(QImage::Format_RGB32);
+    QImage opaque(picture.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::black);
+    QPainter painter(&opaque);
+    painter.drawImage(0, 0, picture);
+    return opaque;
+}
+
+void ToDeviceValues(const QRgb* in, std::uint32_t* out, int count, int bitCount)
+{
+    if (bitCount == 16) {
+        for (int x = 0; x < count; ++x)
+            out[x] = DeviceValue(in[x], 16);
+        return;
+    }
+    // At full depth a device value is the colour with the top byte cleared.
+    for (int x = 0; x < count; ++x)
+        out[x] = in[x] & 0x00FFFFFFu;
+}
+
+// The picture on a new surface, as a picture drawn onto it would be.
+TDirectDrawSurface SurfaceOf(const QImage& picture, int bitCount)
+{
+    const QImage opaque = picture.isNull() ? QImage() : OverBlack(picture);
+    TDirectDrawSurface surface(picture.width(), picture.height(), bitCount);
+    for (int y = 0; y < opaque.height(); ++y)
+        ToDeviceValues(reinterpret_cast<const QRgb*>(opaque.constScanLine(y)), surface.Row(y), surface.Width(), bitCount);
+    return surface;
+}
+
+} // namespace
+
+void TPictureCollectionItem::PrepareUpload(int bitCount)
+{
+    m_prepared = std::async(std::launch::async, SurfaceOf, Picture, bitCount);
+    m_preparedBitCount = bitCount;
+}
+
 void TPictureCollectionItem::Upload(int bitCount)
 {
     Release();
+    std::future<TDirectDrawSurface> prepared = std::move(m_prepared);
     if (Picture.isNull() && !PictureFile.isEmpty())
         Picture = QImage(PictureFile);
-    // Drawn onto black, as a picture drawn onto a new surface would be, so a
-    // picture with an alpha channel still gives plain device colours.
-    QImage opaque(Picture.size(), QImage::Format_RGB32);
-    opaque.fill(Qt::black);
-    if (!Picture.isNull()) {
-        QPainter painter(&opaque);
-        painter.drawImage(0, 0, Picture);
-    }
-    TDirectDrawSurface surface(opaque.width(), opaque.height(), bitCount);
-    for (int y = 0; y < surface.Height(); ++y) {
-        const QRgb* in = reinterpret_cast<const QRgb*>(opaque.constScanLine(y));
-        std::uint32_t* out = surface.Row(y);
-        for (int x = 0; x < surface.Width(); ++x)
-            out[x] = DeviceValue(in[x], bitCount);
-    }
+    TDirectDrawSurface surface = prepared.valid() && m_preparedBitCount == bitCount ? prepared.get()
+                                                                                  : SurfaceOf(Picture, bitCount);
     surface.ColorKey = DeviceValueOfColor(TransparentColor, bitCount);
     m_surface = std::move(surface);
     m_pictureSize = Picture.size();

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QString>
 
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,11 @@ public:
     // EDirectDrawSurfaceError "Surface cannot be made" when the surface
     // cannot be had.
     void Upload(int bitCount);
+    // Begins making the surface for a display bitCount bits deep on a
+    // thread, while the program does other things; the next Upload at that
+    // depth takes it (and raises what making it raised), an Upload at any
+    // other depth makes its own. Picture must stay as it is until then.
+    void PrepareUpload(int bitCount);
     // Lets the surface go; draws with the item then do nothing.
     void Release();
 
@@ -65,6 +71,8 @@ private:
 
     bool m_initialized = false;
     QSize m_pictureSize;
+    std::future<TDirectDrawSurface> m_prepared;
+    int m_preparedBitCount = 0;
     TDirectDrawSurface m_surface;
     std::vector<TRect> m_patterns;
     std::vector<TRect> m_keyedContent;

@@ -52,6 +52,7 @@ TForm1::TForm1(const QStringList& args, QWidget* parent)
     setWindowTitle(QStringLiteral("Pendral"));
     CreateComponents();
     CreateMenu();
+    LoadPicturesAndSound();
     Guarded([this] { FormCreate(); });
 }
 
@@ -84,17 +85,23 @@ void TForm1::CreateComponents()
     DXImageList1 = new TDXImageList(this);
     DXImageList1->setObjectName(QStringLiteral("DXImageList1"));
     DXImageList1->SetDXDraw(DXDraw1);
-    LoadImageCatalogue(*DXImageList1);
-    m_layer = std::make_unique<TDXDrawLayer>(*DXDraw1, *DXImageList1);
 
-    // The sound device opens as the window loads, before FormCreate: a
-    // missing device is absorbed there, a device without a context ends the
-    // start-up.
     DXSound1 = new TDXSound(this);
     DXSound1->setObjectName(QStringLiteral("DXSound1"));
     DXWaveList1 = new TDXWaveList(this);
     DXWaveList1->setObjectName(QStringLiteral("DXWaveList1"));
     DXWaveList1->SetDXSound(DXSound1);
+}
+
+// Last of the window's loading, still before FormCreate: the pictures are
+// being read, and the sound device opened, on threads since the program
+// started, and the later they are taken, the less the window waits for them.
+void TForm1::LoadPicturesAndSound()
+{
+    LoadImageCatalogue(*DXImageList1);
+    m_layer = std::make_unique<TDXDrawLayer>(*DXDraw1, *DXImageList1);
+    // A missing sound device is absorbed here, a device without a context
+    // ends the start-up.
     LoadTickWave(*DXWaveList1);
     DXSound1->Loaded();
 }

@@ -70,6 +70,7 @@ protected:
 private:
     void CreateComponents();
     void CreateMenu();
+    void LoadPicturesAndSound();
     void ArmTimer1();
     void PlayTick();
     void CenterOnPrimaryMonitor();

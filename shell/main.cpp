@@ -3,6 +3,7 @@
 #include "ErrorGuard.h"
 #include "HostMode.h"
 #include "HostRequest.h"
+#include "ImageCatalogue.h"
 #include "TerminationSignals.h"
 #include "Unit1.h"
 #include "filever.h"
@@ -64,9 +65,12 @@ int main(int argc, char** argv)
     if (host.IsHack)
         return RunHostMode(argc, argv, host);
 
-    // The sound device opens while the toolkit starts and the window loads.
+    // The sound device opens while the toolkit starts and the window loads;
+    // the pictures are read while the window loads (the toolkit's picture
+    // readers find their plugins only once the application object stands).
     StartOpeningSoundDevice();
     QApplication app(argc, argv);
+    StartReadingImageCatalogue();
     QApplication::setApplicationName(QStringLiteral("pendral"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pendral"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Pendral"));

@@ -135,6 +135,28 @@ INSTANTIATE_TEST_SUITE_P(
         // Below 8, 4 and 8 the channels are lost: the colour becomes black.
         DepthCase{qRgb(7, 3, 7), 16, 0x000000}, DepthCase{qRgb(7, 3, 7), 32, 0x070307}));
 
+// A surface begun ahead of the start serves only a start at its own depth,
+// and leaves the upload as a plain one would: same pixels, key and patterns.
+TEST(Upload, APreparedSurfaceServesOnlyAStartAtItsDepth)
+{
+    const QRgb nearBlack = qRgb(7, 3, 7);
+    for (const int preparedAt : {16, 32}) {
+        for (const int startAt : {16, 32}) {
+            TPictureCollection items;
+            TPictureCollectionItem& item = items.Add();
+            item.Picture = PlainPicture(2, 1, nearBlack);
+            item.PatternWidth = 1;
+            item.PrepareUpload(preparedAt);
+            item.Upload(startAt);
+            const std::uint32_t expected = startAt == 16 ? 0u : 0x070307u;
+            EXPECT_EQ(item.Surface().BitCount(), startAt) << preparedAt << " -> " << startAt;
+            EXPECT_EQ(item.Surface().Pixel(1, 0), expected) << preparedAt << " -> " << startAt;
+            EXPECT_EQ(item.PatternCount(), 2) << preparedAt << " -> " << startAt;
+            EXPECT_TRUE(item.Initialized());
+        }
+    }
+}
+
 TEST(Upload, TheColourKeyIsTheTransparentColoursDeviceValue)
 {
     TPictureCollection items;
