@@ -11,7 +11,7 @@ jobs=$(nproc)
 # a line per finished test with the padding squeezed out is easier to read.
 # The summary at the end passes through as ctest prints it.
 compact_ctest_output() {
-  sed -u -E -e '/^ +Start +[0-9]+: /d' -e 's/ \.{2,} +/  /'
+  sed -u -E -e '/^ +Start +[0-9]+: /d' -e 's/ \.{2,}( +|(\*))/  \2/'
 }
 
 run_suite() {
@@ -23,7 +23,11 @@ run_suite() {
   ctest --test-dir "$dir" --output-on-failure -j "$((jobs * 2))" | compact_ctest_output
 }
 
-run_suite "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Debug information is most of what compiling a test file costs and no test
+# reads it: the normal build has none, and the sanitized build only the line
+# tables its reports need.
+run_suite "$root/build-test" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
 "$root/tests/fuzz/run.sh"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_suite "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DPENDRAL_SANITIZE=ON -DPENDRAL_BENCH=OFF
+  run_suite "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+    -DPENDRAL_SANITIZE=ON -DPENDRAL_BENCH=OFF

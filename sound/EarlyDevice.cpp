@@ -2,6 +2,8 @@
 
 #include "QuietAudio.h"
 
+#include <AL/alext.h>
+
 #include <thread>
 
 namespace {
@@ -27,6 +29,17 @@ struct PendingOpen {
     }
 };
 
+// The device waits asleep until the window takes it, as it would once the
+// window had opened it itself: its mixer has nothing to play before that.
+void PutToSleep(ALCdevice* device)
+{
+    if (!alcIsExtensionPresent(device, "ALC_SOFT_pause_device"))
+        return;
+    const auto pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device, "alcDevicePauseSOFT"));
+    if (pause)
+        pause(device);
+}
+
 PendingOpen& Pending()
 {
     static PendingOpen pending;
@@ -46,6 +59,8 @@ void StartOpeningSoundDevice()
         result.Device = alcOpenDevice(nullptr);
         if (result.Device)
             result.Context = alcCreateContext(result.Device, nullptr);
+        if (result.Context)
+            PutToSleep(result.Device);
     });
 }
 

@@ -171,7 +171,11 @@ QString FakeTimeAssignments(const QString& time, const QString& folder)
                                "/usr/lib/faketime"}) {
         const QString library = QDir(QString::fromLatin1(folder)).filePath(QStringLiteral("libfaketimeMT.so.1"));
         if (QFileInfo::exists(library))
-            return QStringLiteral("LD_PRELOAD=%1 FAKETIME_TIMESTAMP_FILE=%2").arg(library, timeFile);
+            // A sanitized build's runtime would refuse to start behind the
+            // preloaded library, and the host passes no sanitizer options on.
+            return QStringLiteral("LD_PRELOAD=%1 FAKETIME_TIMESTAMP_FILE=%2 "
+                                  "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0")
+                .arg(library, timeFile);
     }
     return {};
 }
