@@ -39,7 +39,7 @@ measure() {    # label display size clock-arguments...
     local xclock=$!
     sleep 3
     if ! kill -0 "$clock" 2>/dev/null ||
-       { [ -n "${HOSTED:-}" ] && DISPLAY=":$display" xdotool search --onlyvisible --name '^Pendral$' >/dev/null 2>&1; }; then
+       { [ -n "${HOSTED:-}" ] && ! "$work/pendral" --help 2>/dev/null | grep -q -- --root; }; then
         printf '%-44s skipped: the program does not take %s\n' "$label" "$*"
         kill "$xclock" 2>/dev/null || true
         return
@@ -62,7 +62,7 @@ measure "full screen 3840x2160" 83 3840x2160 fullscreen
 
 # The screen-saver host's run: the clock draws into a window the host made
 # (here a bare Qt window standing in for the host's); a program without that
-# mode opens its own window instead and the case is skipped.
+# mode is skipped.
 start_server 84 1920x1080
 DISPLAY=:84 "$build/bench/bench_bare_window" >/dev/null 2>&1 &
 servers+=($!)
