@@ -33,6 +33,9 @@ double Coverage(const QImage& screen, QPoint pivot, double degrees, int r0, int 
 
 bool IsHandSteel(QRgb c) { return qGray(c) < 90 && qRed(c) < 120; }
 bool IsSecondHandRed(QRgb c) { return qRed(c) > 150 && qGreen(c) < 90 && qBlue(c) < 90; }
+// At half past three the second hand passes over the minute hand, and is
+// drawn on top of it.
+bool IsMinuteHandOrOverIt(QRgb c) { return IsHandSteel(c) || IsSecondHandRed(c); }
 
 } // namespace
 
@@ -62,7 +65,7 @@ void ExpectClockShowsHalfPastThree(const QImage& screen, QPoint pivot, int dialH
     // Radii measured on a dial 400 pixels high, scaled to this one.
     const auto r = [dialHeight](int at400) { return at400 * dialHeight / 400; };
     EXPECT_GT(SteelAlong(screen, pivot, 105.0, r(30), r(75)), 0.9) << "hour hand";
-    EXPECT_GT(SteelAlong(screen, pivot, 183.5, r(30), r(110)), 0.9) << "minute hand";
+    EXPECT_GT(Coverage(screen, pivot, 183.5, r(30), r(110), IsMinuteHandOrOverIt), 0.9) << "minute hand";
     for (double empty : {45.0, 300.0})
         EXPECT_LT(SteelAlong(screen, pivot, empty, r(30), r(110)), 0.1) << "a hand at " << empty << " degrees";
     std::vector<int> redSeconds;
