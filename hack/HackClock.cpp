@@ -7,6 +7,7 @@
 #include "FrameLayer.h"
 #include "HostWindow.h"
 #include "ImageCatalogue.h"
+#include "NextSecond.h"
 #include "PlayTick.h"
 #include "TickWave.h"
 
@@ -30,13 +31,6 @@ void ReportToLog(const std::function<void()>& step)
     } catch (const std::exception& error) {
         std::fprintf(stderr, "pendral: %s\n", error.what());
     }
-}
-
-// Wakes just as the wall clock's second changes; never 0, so a wake-up a
-// little early finds the second unchanged and sleeps the rest.
-int MsUntilNextSecond()
-{
-    return 1000 - QTime::currentTime().msec();
 }
 
 } // namespace
@@ -111,7 +105,7 @@ void THackClock::resizeEvent(QResizeEvent* event)
 
 void THackClock::ArmTimer()
 {
-    m_timer->start(MsUntilNextSecond());
+    m_timer->start(MsUntilNextSecond(QTime::currentTime()));
 }
 
 void THackClock::RunFrame()
