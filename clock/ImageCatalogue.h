@@ -14,6 +14,11 @@ PENDRAL_DECLARE_ERROR(EInvalidGraphic, Exception);
 // application object exists.
 void StartReadingImageCatalogue();
 
+// Raises, as LoadImageCatalogue would, EInvalidGraphic for a picture that
+// no reader of the toolkit takes, from its header alone: a caller can
+// report an unreadable picture at once and take the decoded pictures later.
+void CheckImageCatalogue();
+
 // Fills the list with the clock's five pictures, in this order: the dial
 // "pendral" (opaque), the axle cap "eixo" and the hands "h", "m" and "s"
 // (black is transparent). Raises EInvalidGraphic when a picture cannot be
