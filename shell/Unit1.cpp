@@ -93,17 +93,27 @@ void TForm1::CreateComponents()
     DXWaveList1->SetDXSound(DXSound1);
 }
 
-// Last of the window's loading, still before FormCreate: the pictures are
-// being read, and the sound device opened, on threads since the program
-// started, and the later they are taken, the less the window waits for them.
+// Last of the window's loading, still before FormCreate: the sound device
+// has been opening on a thread since the program started. The pictures are
+// being read on a thread too; an unreadable one is reported here, from its
+// header, but the decoded pictures are taken only once the window is on the
+// screen (TakePictures): nothing shows them before the first frame.
 void TForm1::LoadPicturesAndSound()
 {
-    LoadImageCatalogue(*DXImageList1);
+    CheckImageCatalogue();
     m_layer = std::make_unique<TDXDrawLayer>(*DXDraw1, *DXImageList1);
     // A missing sound device is absorbed here, a device without a context
     // ends the start-up.
     LoadTickWave(*DXWaveList1);
     DXSound1->Loaded();
+}
+
+void TForm1::TakePictures()
+{
+    if (m_picturesTaken)
+        return;
+    m_picturesTaken = true;
+    LoadImageCatalogue(*DXImageList1);
 }
 
 void TForm1::CreateMenu()
@@ -171,6 +181,7 @@ void TForm1::Timer1Timer()
 {
     // Re-armed first, so the clock keeps running whatever the frame raises.
     ArmTimer1();
+    TakePictures();
     const TimeOfDay now = Clock();
     RunClockFrame(now, LastSecond, [this] { PlayTick(); }, *m_layer);
     if (m_otherMonitors)
@@ -329,6 +340,10 @@ void TForm1::showEvent(QShowEvent* event)
             CenterOnPrimaryMonitor();
     }
     TDXForm::showEvent(event);
+    // The window is mapped when this event has been handled; the pictures
+    // are taken right after, well before the first frame needs them.
+    if (!m_picturesTaken)
+        QTimer::singleShot(0, this, [this] { Guarded([this] { TakePictures(); }); });
     // The screen saver must see the first key; the full-screen clock has no
     // other window to hand the keyboard to.
     if (ScreenSaverMode || DXDraw1->Options.Contains(TDXDrawOption::doFullScreen))

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -74,7 +75,6 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("pendral"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pendral"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Pendral"));
-    QApplication::setWindowIcon(ProgramIcon());
 
     CatchTerminationSignals();
     try {
@@ -93,6 +93,9 @@ int main(int argc, char** argv)
     if (!TerminationRequested()) {
         CloseOnTerminationSignals(Form1);
         Form1->show();
+        // The icon's eight pictures are decoded, and handed to the window
+        // manager in every size, only once the window is on the screen.
+        QTimer::singleShot(0, [] { QApplication::setWindowIcon(ProgramIcon()); });
         if (!TerminationRequested())
             QApplication::exec();
         CloseOnTerminationSignals(nullptr);
