@@ -108,12 +108,22 @@ void TForm1::LoadPicturesAndSound()
     DXSound1->Loaded();
 }
 
-void TForm1::TakePictures()
+// Taken once. A picture that passed the check and still cannot be decoded
+// ends the run, as a window that could not load would.
+bool TForm1::TakePictures()
 {
-    if (m_picturesTaken)
-        return;
-    m_picturesTaken = true;
-    LoadImageCatalogue(*DXImageList1);
+    if (!m_picturesTaken) {
+        m_picturesTaken = true;
+        try {
+            LoadImageCatalogue(*DXImageList1);
+            m_picturesReady = true;
+        } catch (const std::exception& error) {
+            DXImageList1->Items.Clear();
+            ShowException(error);
+            close();
+        }
+    }
+    return m_picturesReady;
 }
 
 void TForm1::CreateMenu()
@@ -181,7 +191,8 @@ void TForm1::Timer1Timer()
 {
     // Re-armed first, so the clock keeps running whatever the frame raises.
     ArmTimer1();
-    TakePictures();
+    if (!TakePictures())
+        return;
     const TimeOfDay now = Clock();
     RunClockFrame(now, LastSecond, [this] { PlayTick(); }, *m_layer);
     if (m_otherMonitors)
@@ -343,7 +354,7 @@ void TForm1::showEvent(QShowEvent* event)
     // The window is mapped when this event has been handled; the pictures
     // are taken right after, well before the first frame needs them.
     if (!m_picturesTaken)
-        QTimer::singleShot(0, this, [this] { Guarded([this] { TakePictures(); }); });
+        QTimer::singleShot(0, this, [this] { TakePictures(); });
     // The screen saver must see the first key; the full-screen clock has no
     // other window to hand the keyboard to.
     if (ScreenSaverMode || DXDraw1->Options.Contains(TDXDrawOption::doFullScreen))

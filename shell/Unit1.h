@@ -71,7 +71,7 @@ private:
     void CreateComponents();
     void CreateMenu();
     void LoadPicturesAndSound();
-    void TakePictures();
+    bool TakePictures();
     void ArmTimer1();
     void PlayTick();
     void CenterOnPrimaryMonitor();
@@ -87,6 +87,7 @@ private:
     std::unique_ptr<TMonitorCover> m_otherMonitors;
     bool m_centered = false;
     bool m_picturesTaken = false;
+    bool m_picturesReady = false;
 };
 
 extern TForm1* Form1;

@@ -75,6 +75,10 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("pendral"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pendral"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Pendral"));
+    // The menu bar belongs to the window on every desktop: the toolkit need
+    // not first ask the session bus (starting one where none runs) whether
+    // a global menu could take it.
+    QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
 
     CatchTerminationSignals();
     try {
