@@ -94,10 +94,9 @@ void TForm1::CreateComponents()
 }
 
 // Last of the window's loading, still before FormCreate: the sound device
-// has been opening on a thread since the program started. The pictures are
-// being read on a thread too; an unreadable one is reported here, from its
-// header, but the decoded pictures are taken only once the window is on the
-// screen (TakePictures): nothing shows them before the first frame.
+// has been opening on a thread since the program started. An unreadable
+// picture is reported here, from its header; the decoded pictures are taken
+// by the first frame (TakePictures).
 void TForm1::LoadPicturesAndSound()
 {
     CheckImageCatalogue();
@@ -351,10 +350,6 @@ void TForm1::showEvent(QShowEvent* event)
             CenterOnPrimaryMonitor();
     }
     TDXForm::showEvent(event);
-    // The window is mapped when this event has been handled; the pictures
-    // are taken right after, well before the first frame needs them.
-    if (!m_picturesTaken)
-        QTimer::singleShot(0, this, [this] { TakePictures(); });
     // The screen saver must see the first key; the full-screen clock has no
     // other window to hand the keyboard to.
     if (ScreenSaverMode || DXDraw1->Options.Contains(TDXDrawOption::doFullScreen))

@@ -66,12 +66,9 @@ int main(int argc, char** argv)
     if (host.IsHack)
         return RunHostMode(argc, argv, host);
 
-    // The sound device opens while the toolkit starts and the window loads;
-    // the pictures are read while the window loads (the toolkit's picture
-    // readers find their plugins only once the application object stands).
+    // The sound device opens while the toolkit starts and the window loads.
     StartOpeningSoundDevice();
     QApplication app(argc, argv);
-    StartReadingImageCatalogue();
     QApplication::setApplicationName(QStringLiteral("pendral"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pendral"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Pendral"));
@@ -97,8 +94,12 @@ int main(int argc, char** argv)
     if (!TerminationRequested()) {
         CloseOnTerminationSignals(Form1);
         Form1->show();
-        // The icon's eight pictures are decoded, and handed to the window
-        // manager in every size, only once the window is on the screen.
+        // Nothing shows the pictures before the first frame, so they are
+        // read once the window is on the screen, while it waits for the next
+        // second, and never compete with its making for the processor. The
+        // icon's eight pictures, handed to the window manager in every size,
+        // wait as long.
+        StartReadingImageCatalogue();
         QTimer::singleShot(0, [] { QApplication::setWindowIcon(ProgramIcon()); });
         if (!TerminationRequested())
             QApplication::exec();

@@ -84,24 +84,17 @@ TEST_F(MainWindowTest, SairClosesTheWindowAndEndsTheEventLoop)
 }
 
 // The window goes on the screen without waiting for the decoded pictures:
-// it takes them just after it is shown, and a frame that comes even sooner
-// takes them itself and draws the dial.
-TEST_F(MainWindowTest, TakesThePicturesOnceShownOrAtAnEarlierFrame)
+// the first frame takes them and draws the dial.
+TEST_F(MainWindowTest, TheFirstFrameTakesThePictures)
 {
-    {
-        TForm1 form({"nosound"});
-        EXPECT_EQ(form.DXImageList1->Items.Count(), 0) << "the window waited for the pictures";
-        form.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-        QApplication::processEvents();
-        ASSERT_EQ(form.DXImageList1->Items.Count(), 5);
-        for (int i = 0; i < 5; ++i)
-            EXPECT_TRUE(form.DXImageList1->Items[i].Initialized()) << i;
-    }
     TForm1 form({"nosound"});
+    EXPECT_EQ(form.DXImageList1->Items.Count(), 0) << "the window waited for the pictures";
     form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     form.Timer1Timer();
     ASSERT_EQ(form.DXImageList1->Items.Count(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(form.DXImageList1->Items[i].Initialized()) << i;
     // Around the axle the dial has replaced the black of a new surface; of
     // four points, one hand can cover at most one or two.
     const TDirectDrawSurface& surface = form.DXDraw1->Surface();
@@ -110,8 +103,6 @@ TEST_F(MainWindowTest, TakesThePicturesOnceShownOrAtAnEarlierFrame)
     for (const QPoint offset : {QPoint(-60, -60), QPoint(60, -60), QPoint(-60, 60), QPoint(60, 60)})
         dialPoints += (surface.Pixel(cx + offset.x(), cy + offset.y()) & 0xFFFFFF) != 0;
     EXPECT_GE(dialPoints, 2) << "the first frame did not draw the dial";
-    QApplication::processEvents();
-    EXPECT_EQ(form.DXImageList1->Items.Count(), 5);
 }
 
 // The menu item opens the about box modally; its own event loop keeps the
