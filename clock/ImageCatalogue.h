@@ -8,8 +8,8 @@ class TDXImageList;
 PENDRAL_DECLARE_ERROR(EInvalidGraphic, Exception);
 
 // Begins reading the catalogue's pictures on a thread, so that decoding the
-// large photograph of the dial overlaps the window's making; the next
-// LoadImageCatalogue waits for it and takes what it read. The toolkit's
+// large photograph of the dial overlaps what the program does meanwhile;
+// the next LoadImageCatalogue waits for it and takes what it read. The toolkit's
 // picture readers are safe to use off the GUI thread, but only once the
 // application object exists.
 void StartReadingImageCatalogue();
