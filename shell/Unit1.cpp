@@ -52,6 +52,9 @@ TForm1::TForm1(const QStringList& args, QWidget* parent)
     setWindowTitle(QStringLiteral("Pendral"));
     CreateComponents();
     CreateMenu();
+    // 400 × 400 for the client area below the menu bar. Measuring the menu
+    // loads the fonts, while the sound device may still be opening.
+    resize(400, 400 + MainMenu1->sizeHint().height());
     LoadPicturesAndSound();
     Guarded([this] { FormCreate(); });
 }
@@ -163,8 +166,6 @@ void TForm1::FormCreate()
     ExeDir = QCoreApplication::applicationDirPath();
     QDir::setCurrent(ExeDir);   // a failure leaves the current directory as it was
     SettingsFile = SettingsFileFor(ExeDir);
-    // 400 × 400 for the client area below the menu bar.
-    resize(400, 400 + MainMenu1->sizeHint().height());
     // Centred already now, so that a start straight into full screen keeps a
     // centred window to come back to, and covers the primary monitor.
     CenterOnPrimaryMonitor();
