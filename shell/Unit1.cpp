@@ -123,6 +123,8 @@ bool TForm1::TakePictures()
             DXImageList1->Items.Clear();
             ShowException(error);
             close();
+            // A run that could not show the clock ends as a failure.
+            QCoreApplication::exit(1);
         }
     }
     return m_picturesReady;

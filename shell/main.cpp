@@ -91,6 +91,7 @@ int main(int argc, char** argv)
     // A signal that answered an error box during creation or the first
     // showing ends the run there, still through the shutdown order below:
     // the event loop would not even see the close it asked for.
+    int exitCode = 0;
     if (!TerminationRequested()) {
         CloseOnTerminationSignals(Form1);
         Form1->show();
@@ -102,7 +103,7 @@ int main(int argc, char** argv)
         StartReadingImageCatalogue();
         QTimer::singleShot(0, [] { QApplication::setWindowIcon(ProgramIcon()); });
         if (!TerminationRequested())
-            QApplication::exec();
+            exitCode = QApplication::exec();
         CloseOnTerminationSignals(nullptr);
     }
 
@@ -111,5 +112,5 @@ int main(int argc, char** argv)
     fsobre = nullptr;
     delete Form1;
     Form1 = nullptr;
-    return 0;
+    return exitCode;
 }
