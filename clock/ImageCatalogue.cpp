@@ -3,6 +3,7 @@
 #include "DXImageList.h"
 
 #include <QImage>
+#include <QImageReader>
 
 #include <future>
 #include <vector>
@@ -31,6 +32,11 @@ std::vector<QImage> ReadPictures()
     return pictures;
 }
 
+EInvalidGraphic CannotBeLoaded(const QString& path)
+{
+    return EInvalidGraphic(QStringLiteral("Picture '%1' cannot be loaded").arg(path));
+}
+
 // The read begun at start-up, until the first load takes it.
 std::future<std::vector<QImage>>& EarlyRead()
 {
@@ -47,6 +53,16 @@ void StartReadingImageCatalogue()
         read = std::async(std::launch::async, ReadPictures);
 }
 
+void CheckImageCatalogue()
+{
+    for (const CatalogueEntry& entry : Catalogue) {
+        const QString path = QString::fromLatin1(entry.picture);
+        QImageReader reader(path);
+        if (!reader.canRead() || !reader.size().isValid())
+            throw CannotBeLoaded(path);
+    }
+}
+
 void LoadImageCatalogue(TDXImageList& list)
 {
     std::future<std::vector<QImage>>& early = EarlyRead();
@@ -57,7 +73,7 @@ void LoadImageCatalogue(TDXImageList& list)
         const QString path = QString::fromLatin1(entry.picture);
         QImage& picture = pictures[i];
         if (picture.isNull())
-            throw EInvalidGraphic(QStringLiteral("Picture '%1' cannot be loaded").arg(path));
+            throw CannotBeLoaded(path);
         TPictureCollectionItem& item = list.Items.Add();
         item.Name = QString::fromLatin1(entry.name);
         item.Picture = std::move(picture);

@@ -8,11 +8,16 @@ class TDXImageList;
 PENDRAL_DECLARE_ERROR(EInvalidGraphic, Exception);
 
 // Begins reading the catalogue's pictures on a thread, so that decoding the
-// large photograph of the dial overlaps the window's making; the next
-// LoadImageCatalogue waits for it and takes what it read. The toolkit's
+// large photograph of the dial overlaps what the program does meanwhile;
+// the next LoadImageCatalogue waits for it and takes what it read. The toolkit's
 // picture readers are safe to use off the GUI thread, but only once the
 // application object exists.
 void StartReadingImageCatalogue();
+
+// Raises, as LoadImageCatalogue would, EInvalidGraphic for a picture that
+// no reader of the toolkit takes, from its header alone: a caller can
+// report an unreadable picture at once and take the decoded pictures later.
+void CheckImageCatalogue();
 
 // Fills the list with the clock's five pictures, in this order: the dial
 // "pendral" (opaque), the axle cap "eixo" and the hands "h", "m" and "s"

@@ -52,6 +52,9 @@ TForm1::TForm1(const QStringList& args, QWidget* parent)
     setWindowTitle(QStringLiteral("Pendral"));
     CreateComponents();
     CreateMenu();
+    // 400 × 400 for the client area below the menu bar. Measuring the menu
+    // loads the fonts, while the sound device may still be opening.
+    resize(400, 400 + MainMenu1->sizeHint().height());
     LoadPicturesAndSound();
     Guarded([this] { FormCreate(); });
 }
@@ -93,17 +96,38 @@ void TForm1::CreateComponents()
     DXWaveList1->SetDXSound(DXSound1);
 }
 
-// Last of the window's loading, still before FormCreate: the pictures are
-// being read, and the sound device opened, on threads since the program
-// started, and the later they are taken, the less the window waits for them.
+// Last of the window's loading, still before FormCreate: the sound device
+// has been opening on a thread since the program started. An unreadable
+// picture is reported here, from its header; the decoded pictures are taken
+// by the first frame (TakePictures).
 void TForm1::LoadPicturesAndSound()
 {
-    LoadImageCatalogue(*DXImageList1);
+    CheckImageCatalogue();
     m_layer = std::make_unique<TDXDrawLayer>(*DXDraw1, *DXImageList1);
     // A missing sound device is absorbed here, a device without a context
     // ends the start-up.
     LoadTickWave(*DXWaveList1);
     DXSound1->Loaded();
+}
+
+// Taken once. A picture that passed the check and still cannot be decoded
+// ends the run, as a window that could not load would.
+bool TForm1::TakePictures()
+{
+    if (!m_picturesTaken) {
+        m_picturesTaken = true;
+        try {
+            LoadImageCatalogue(*DXImageList1);
+            m_picturesReady = true;
+        } catch (const std::exception& error) {
+            DXImageList1->Items.Clear();
+            ShowException(error);
+            close();
+            // A run that could not show the clock ends as a failure.
+            QCoreApplication::exit(1);
+        }
+    }
+    return m_picturesReady;
 }
 
 void TForm1::CreateMenu()
@@ -144,8 +168,6 @@ void TForm1::FormCreate()
     ExeDir = QCoreApplication::applicationDirPath();
     QDir::setCurrent(ExeDir);   // a failure leaves the current directory as it was
     SettingsFile = SettingsFileFor(ExeDir);
-    // 400 × 400 for the client area below the menu bar.
-    resize(400, 400 + MainMenu1->sizeHint().height());
     // Centred already now, so that a start straight into full screen keeps a
     // centred window to come back to, and covers the primary monitor.
     CenterOnPrimaryMonitor();
@@ -171,6 +193,8 @@ void TForm1::Timer1Timer()
 {
     // Re-armed first, so the clock keeps running whatever the frame raises.
     ArmTimer1();
+    if (!TakePictures())
+        return;
     const TimeOfDay now = Clock();
     RunClockFrame(now, LastSecond, [this] { PlayTick(); }, *m_layer);
     if (m_otherMonitors)

@@ -71,6 +71,7 @@ private:
     void CreateComponents();
     void CreateMenu();
     void LoadPicturesAndSound();
+    bool TakePictures();
     void ArmTimer1();
     void PlayTick();
     void CenterOnPrimaryMonitor();
@@ -85,6 +86,8 @@ private:
     std::unique_ptr<TDXDrawLayer> m_layer;
     std::unique_ptr<TMonitorCover> m_otherMonitors;
     bool m_centered = false;
+    bool m_picturesTaken = false;
+    bool m_picturesReady = false;
 };
 
 extern TForm1* Form1;

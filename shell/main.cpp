@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -65,16 +66,16 @@ int main(int argc, char** argv)
     if (host.IsHack)
         return RunHostMode(argc, argv, host);
 
-    // The sound device opens while the toolkit starts and the window loads;
-    // the pictures are read while the window loads (the toolkit's picture
-    // readers find their plugins only once the application object stands).
+    // The sound device opens while the toolkit starts and the window loads.
     StartOpeningSoundDevice();
     QApplication app(argc, argv);
-    StartReadingImageCatalogue();
     QApplication::setApplicationName(QStringLiteral("pendral"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pendral"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Pendral"));
-    QApplication::setWindowIcon(ProgramIcon());
+    // The menu bar belongs to the window on every desktop: the toolkit need
+    // not first ask the session bus (starting one where none runs) whether
+    // a global menu could take it.
+    QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
 
     CatchTerminationSignals();
     try {
@@ -90,11 +91,19 @@ int main(int argc, char** argv)
     // A signal that answered an error box during creation or the first
     // showing ends the run there, still through the shutdown order below:
     // the event loop would not even see the close it asked for.
+    int exitCode = 0;
     if (!TerminationRequested()) {
         CloseOnTerminationSignals(Form1);
         Form1->show();
+        // Nothing shows the pictures before the first frame, so they are
+        // read once the window is on the screen, while it waits for the next
+        // second, and never compete with its making for the processor. The
+        // icon's eight pictures, handed to the window manager in every size,
+        // wait as long.
+        StartReadingImageCatalogue();
+        QTimer::singleShot(0, [] { QApplication::setWindowIcon(ProgramIcon()); });
         if (!TerminationRequested())
-            QApplication::exec();
+            exitCode = QApplication::exec();
         CloseOnTerminationSignals(nullptr);
     }
 
@@ -103,5 +112,5 @@ int main(int argc, char** argv)
     fsobre = nullptr;
     delete Form1;
     Form1 = nullptr;
-    return 0;
+    return exitCode;
 }

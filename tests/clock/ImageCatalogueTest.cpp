@@ -40,6 +40,13 @@ TEST(ImageCatalogue, HoldsTheFivePicturesInOrderWithTheirSizesAndTransparency)
     }
 }
 
+// The check that lets a caller report an unreadable picture before it
+// waits for the decode: every picture of the catalogue passes it.
+TEST(ImageCatalogue, EveryPicturePassesTheHeaderCheck)
+{
+    EXPECT_NO_THROW(CheckImageCatalogue());
+}
+
 TEST(ImageCatalogue, IsUploadedAtOnceWhenTheControlHasAlreadyStarted)
 {
     TDXDraw control;

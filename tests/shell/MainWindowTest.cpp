@@ -1,5 +1,6 @@
 #include "ClockFrame.h"
 #include "DXDraw.h"
+#include "DXImageList.h"
 #include "NextSecond.h"
 #include "Unit1.h"
 #include "sobre.h"
@@ -80,6 +81,28 @@ TEST_F(MainWindowTest, SairClosesTheWindowAndEndsTheEventLoop)
     QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(2); });
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_FALSE(form.isVisible());
+}
+
+// The window goes on the screen without waiting for the decoded pictures:
+// the first frame takes them and draws the dial.
+TEST_F(MainWindowTest, TheFirstFrameTakesThePictures)
+{
+    TForm1 form({"nosound"});
+    EXPECT_EQ(form.DXImageList1->Items.Count(), 0) << "the window waited for the pictures";
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.Timer1Timer();
+    ASSERT_EQ(form.DXImageList1->Items.Count(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(form.DXImageList1->Items[i].Initialized()) << i;
+    // Around the axle the dial has replaced the black of a new surface; of
+    // four points, one hand can cover at most one or two.
+    const TDirectDrawSurface& surface = form.DXDraw1->Surface();
+    const int cx = surface.Width() / 2, cy = surface.Height() / 2;
+    int dialPoints = 0;
+    for (const QPoint offset : {QPoint(-60, -60), QPoint(60, -60), QPoint(-60, 60), QPoint(60, 60)})
+        dialPoints += (surface.Pixel(cx + offset.x(), cy + offset.y()) & 0xFFFFFF) != 0;
+    EXPECT_GE(dialPoints, 2) << "the first frame did not draw the dial";
 }
 
 // The menu item opens the about box modally; its own event loop keeps the
