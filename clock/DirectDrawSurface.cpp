@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -116,6 +117,43 @@ void TDirectDrawSurface::TakeRemade() const
     m_pixels = std::move(remade.m_pixels);
     m_pristine = remade.m_pristine;
     m_remake = nullptr;
+}
+
+namespace {
+
+bool IsBlank(const unsigned char* page, std::size_t size)
+{
+    const auto* words = reinterpret_cast<const std::uint64_t*>(page);
+    std::uint64_t any = 0;
+    for (std::size_t i = 0; i < size / sizeof(std::uint64_t); ++i)
+        any |= words[i];
+    return any == 0;
+}
+
+} // namespace
+
+void TDirectDrawSurface::ReleaseBlankPages()
+{
+    const std::size_t bytes = PixelCount() * sizeof(std::uint32_t);
+    if (bytes < MappedFrom || !HoldsPixels() || m_fillPending)
+        return;
+    const std::size_t pageSize = std::size_t(sysconf(_SC_PAGESIZE));
+    auto* pixels = reinterpret_cast<unsigned char*>(m_pixels.get());
+    // A mapping starts on a page; a tail shorter than a page is kept.
+    std::size_t runStart = 0, runLength = 0;
+    for (std::size_t at = 0; at + pageSize <= bytes; at += pageSize) {
+        if (IsBlank(pixels + at, pageSize)) {
+            if (runLength == 0)
+                runStart = at;
+            runLength += pageSize;
+            continue;
+        }
+        if (runLength != 0)
+            madvise(pixels + runStart, runLength, MADV_DONTNEED);
+        runLength = 0;
+    }
+    if (runLength != 0)
+        madvise(pixels + runStart, runLength, MADV_DONTNEED);
 }
 
 void ClearSurface(TDirectDrawSurface& surface, std::uint32_t deviceValue)

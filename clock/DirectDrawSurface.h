@@ -70,6 +70,13 @@ public:
     // Whether the pixels are held now (always, unless let go).
     bool HoldsPixels() const { return !m_remake; }
 
+    // Hands every whole page of pixel memory that holds only zeros back to
+    // the system; it reads as zeros again, so no pixel changes. Reading a
+    // page that was never written makes it resident where the system has
+    // no shared zero page, so black that a full presentation read stays in
+    // memory until this.
+    void ReleaseBlankPages();
+
     // Which surface this is: every surface made gets a new one, and a move
     // takes it along.
     std::uint64_t Serial() const { return m_serial; }

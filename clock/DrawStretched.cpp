@@ -33,11 +33,12 @@ constexpr int PutBacksBeforeTrim = 60;
 // the scaled copy until the rectangle changes.
 void KeepScaled(TPictureCollectionItem& item, TScaledPattern& scaled, const TWindow& kept)
 {
-    scaled.Pixels.clear();
-    scaled.Pixels.shrink_to_fit();
-    scaled.Pixels = ScalePatternWindow(item.Surface(), item.PatternRect(scaled.PatternIndex), scaled.RectWidth,
-                                       scaled.RectHeight, kept,
-                                       scaled.Smooth ? TScaleFilter::Smooth : TScaleFilter::Nearest);
+    // The picture may have to be read again, which may fail: the copy stays
+    // as it was until the new one is made.
+    std::vector<std::uint32_t> pixels =
+        ScalePatternWindow(item.Surface(), item.PatternRect(scaled.PatternIndex), scaled.RectWidth,
+                           scaled.RectHeight, kept, scaled.Smooth ? TScaleFilter::Smooth : TScaleFilter::Nearest);
+    scaled.Pixels = std::move(pixels);
     scaled.Kept = kept;
     if (!item.Transparent)
         item.SparePixels();
@@ -74,10 +75,16 @@ TScaledPattern& ScaledFor(TPictureCollectionItem& item, int patternIndex, long l
 // Counts the put-backs and, once enough have shown what is asked for, lets
 // the rest of the window go. The clipped draws of one put-back follow each
 // other with nothing else written to the surface in between.
-void NotePutBack(TScaledPattern& scaled, bool continued, const TWindow& asked)
+void NotePutBack(TScaledPattern& scaled, TDirectDrawSurface& dest, bool continued, const TWindow& asked)
 {
-    if (!continued)
+    if (!continued) {
         ++scaled.PutBacks;
+        // The first put-back comes after the draw in full was presented
+        // whole; from here on only changed places are read, and the black
+        // the presentation read around the picture need not stay in memory.
+        if (scaled.PutBacks == 1)
+            dest.ReleaseBlankPages();
+    }
     scaled.Asked = scaled.Asked.United(asked);
     if (scaled.PutBacks < PutBacksBeforeTrim || scaled.Kept == scaled.Asked || !scaled.Kept.Contains(scaled.Asked))
         return;
@@ -89,6 +96,7 @@ void NotePutBack(TScaledPattern& scaled, bool continued, const TWindow& asked)
     }
     scaled.Pixels = std::move(kept);
     scaled.Kept = scaled.Asked;
+    dest.ReleaseBlankPages();
 }
 
 // The kept part of the scaled window lies on the surface with its top-left
@@ -151,7 +159,7 @@ void Draw(TPictureCollectionItem& item, TDirectDrawSurface& dest, const TRect& r
         CopyOpaque(scaled, dest, keptLeft, keptTop, part);
     }
     if (clip)
-        NotePutBack(scaled, continued, needed);
+        NotePutBack(scaled, dest, continued, needed);
     scaled.LastSurfaceSerial = dest.Serial();
     scaled.LastSurfaceWrites = dest.Writes();
 }
