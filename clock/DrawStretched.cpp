@@ -28,18 +28,51 @@ TWindow VisibleWindow(const TRect& rect, int surfaceWidth, int surfaceHeight)
 // kept of the scaled window.
 constexpr int PutBacksBeforeTrim = 60;
 
+// Makes spans the kept part, its pixels taken from at(x, y), which gives the
+// pixel at (x, y) of the window and those after it in its row.
+template <class At>
+void Keep(TScaledPattern& scaled, const TRowSpans& spans, const At& at)
+{
+    std::vector<std::size_t> rowStart;
+    std::size_t count = 0;
+    for (long long y = spans.Top(); y < spans.Bottom(); ++y) {
+        rowStart.push_back(count);
+        if (!spans.Row(y).IsEmpty())
+            count += std::size_t(spans.Row(y).To - spans.Row(y).From);
+    }
+    std::vector<std::uint32_t> pixels(count);
+    for (long long y = spans.Top(); y < spans.Bottom(); ++y) {
+        const TRowSpans::Span& span = spans.Row(y);
+        if (!span.IsEmpty())
+            std::copy_n(at(span.From, y), span.To - span.From, &pixels[rowStart[std::size_t(y - spans.Top())]]);
+    }
+    scaled.Pixels = std::move(pixels);
+    scaled.RowStart = std::move(rowStart);
+    scaled.Kept = spans;
+}
+
 // Resamples the part of the window to be kept. An opaque picture's own pixels
 // are then let go where they can be read again: every draw is served from
 // the scaled copy until the rectangle changes.
-void KeepScaled(TPictureCollectionItem& item, TScaledPattern& scaled, const TWindow& kept)
+void KeepScaled(TPictureCollectionItem& item, TScaledPattern& scaled, const TRowSpans& kept)
 {
     // The picture may have to be read again, which may fail: the copy stays
     // as it was until the new one is made.
+    const TWindow bounds = kept.Bounds();
     std::vector<std::uint32_t> pixels =
         ScalePatternWindow(item.Surface(), item.PatternRect(scaled.PatternIndex), scaled.RectWidth,
-                           scaled.RectHeight, kept, scaled.Smooth ? TScaleFilter::Smooth : TScaleFilter::Nearest);
-    scaled.Pixels = std::move(pixels);
-    scaled.Kept = kept;
+                           scaled.RectHeight, bounds, scaled.Smooth ? TScaleFilter::Smooth : TScaleFilter::Nearest);
+    if (kept == TRowSpans(bounds)) {
+        scaled.Pixels = std::move(pixels);
+        scaled.RowStart.clear();
+        for (int y = 0; y < bounds.Height; ++y)
+            scaled.RowStart.push_back(std::size_t(y) * bounds.Width);
+        scaled.Kept = kept;
+    } else {
+        Keep(scaled, kept, [&](long long x, long long y) {
+            return &pixels[std::size_t(y - bounds.Top) * bounds.Width + std::size_t(x - bounds.Left)];
+        });
+    }
     if (!item.Transparent)
         item.SparePixels();
 }
@@ -61,14 +94,16 @@ TScaledPattern& ScaledFor(TPictureCollectionItem& item, int patternIndex, long l
         scaled.RectHeight = rectHeight;
         scaled.Window = window;
     }
-    if (!scaled.Kept.Contains(needed)) {
-        const TWindow kept = needed == window ? window : scaled.Kept.United(needed);
-        if (kept == window) {
-            scaled.PutBacks = 0;
-            scaled.Asked = TWindow();
-        }
-        KeepScaled(item, scaled, kept);
+    if (scaled.Kept.Contains(needed))
+        return scaled;
+    TRowSpans kept = scaled.Kept;
+    kept.Add(needed);
+    if (needed == window || kept == TRowSpans(window)) {
+        kept = TRowSpans(window);
+        scaled.PutBacks = 0;
+        scaled.Asked = TRowSpans();
     }
+    KeepScaled(item, scaled, kept);
     return scaled;
 }
 
@@ -85,40 +120,34 @@ void NotePutBack(TScaledPattern& scaled, TDirectDrawSurface& dest, bool continue
         if (scaled.PutBacks == 1)
             dest.ReleaseBlankPages();
     }
-    scaled.Asked = scaled.Asked.United(asked);
+    scaled.Asked.Add(asked);
     if (scaled.PutBacks < PutBacksBeforeTrim || scaled.Kept == scaled.Asked || !scaled.Kept.Contains(scaled.Asked))
         return;
-    std::vector<std::uint32_t> kept(std::size_t(scaled.Asked.Width) * scaled.Asked.Height);
-    for (int y = 0; y < scaled.Asked.Height; ++y) {
-        const std::size_t from = std::size_t(scaled.Asked.Top - scaled.Kept.Top + y) * scaled.Kept.Width
-            + std::size_t(scaled.Asked.Left - scaled.Kept.Left);
-        std::copy_n(&scaled.Pixels[from], scaled.Asked.Width, &kept[std::size_t(y) * scaled.Asked.Width]);
-    }
-    scaled.Pixels = std::move(kept);
-    scaled.Kept = scaled.Asked;
+    const TRowSpans asking = scaled.Asked;
+    Keep(scaled, asking, [&scaled](long long x, long long y) { return scaled.At(x, y); });
     dest.ReleaseBlankPages();
 }
 
-// The kept part of the scaled window lies on the surface with its top-left
-// corner at (left, top); only its pixels inside part (surface coordinates)
-// are copied.
+// The window's top-left corner lies on the surface at (left, top); only the
+// pixels inside part (surface coordinates) are copied, all of them kept.
 void CopyOpaque(const TScaledPattern& scaled, TDirectDrawSurface& dest, int left, int top, const TRect& part)
 {
     const int width = part.Right - part.Left;
+    const long long x = scaled.Window.Left + (part.Left - left);
     for (int y = part.Top; y < part.Bottom; ++y)
-        std::memcpy(dest.Row(y) + part.Left,
-                    &scaled.Pixels[std::size_t(y - top) * scaled.Kept.Width + (part.Left - left)],
+        std::memcpy(dest.Row(y) + part.Left, scaled.At(x, scaled.Window.Top + (y - top)),
                     std::size_t(width) * sizeof(std::uint32_t));
 }
 
 void CopyKeyed(const TScaledPattern& scaled, TDirectDrawSurface& dest, int left, int top, const TRect& part,
                std::uint32_t key)
 {
+    const long long x = scaled.Window.Left + (part.Left - left);
     for (int y = part.Top; y < part.Bottom; ++y) {
-        const std::uint32_t* from = &scaled.Pixels[std::size_t(y - top) * scaled.Kept.Width + (part.Left - left)];
+        const std::uint32_t* from = scaled.At(x, scaled.Window.Top + (y - top));
         std::uint32_t* to = dest.Row(y) + part.Left;
-        for (int x = 0; x < part.Right - part.Left; ++x)
-            to[x] = from[x] == key ? to[x] : from[x];
+        for (int i = 0; i < part.Right - part.Left; ++i)
+            to[i] = from[i] == key ? to[i] : from[i];
     }
 }
 
@@ -148,15 +177,14 @@ void Draw(TPictureCollectionItem& item, TDirectDrawSurface& dest, const TRect& r
                          part.Bottom - part.Top};
     TScaledPattern& scaled = ScaledFor(item, patternIndex, rectWidth, rectHeight, window, needed);
     const bool continued = dest.Serial() == scaled.LastSurfaceSerial && dest.Writes() == scaled.LastSurfaceWrites;
-    const int keptLeft = left + int(scaled.Kept.Left - window.Left), keptTop = top + int(scaled.Kept.Top - window.Top);
     if (item.Transparent) {
-        CopyKeyed(scaled, dest, keptLeft, keptTop, part, item.Surface().ColorKey);
+        CopyKeyed(scaled, dest, left, top, part, item.Surface().ColorKey);
     } else {
         // Every pixel of the window is written, so a clear still pending need
         // only be carried out around it.
         if (!clip)
             dest.SettleAround(left, top, window.Width, window.Height);
-        CopyOpaque(scaled, dest, keptLeft, keptTop, part);
+        CopyOpaque(scaled, dest, left, top, part);
     }
     if (clip)
         NotePutBack(scaled, dest, continued, needed);

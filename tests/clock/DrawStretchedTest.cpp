@@ -329,13 +329,14 @@ protected:
         DrawStretched(reference[0], expected, rect, 0);
     }
 
-    // A minute of put-backs of one small place each, the surface written
+    // A minute of put-backs of two small places each, the surface written
     // between them as a frame's hands would.
     void PutBackAMinute(TDirectDrawSurface& surface)
     {
         for (int second = 0; second < 60; ++second) {
             surface.SetPixel(0, 0, 0x123456);
             DrawStretchedClipped(items[0], surface, rect, 0, asked);
+            DrawStretchedClipped(items[0], surface, rect, 0, askedToo);
         }
     }
 
@@ -352,6 +353,7 @@ protected:
     TPictureCollection items, reference;
     const TRect rect{-5, 2, 70, 62};   // shrunk across, enlarged down, cut on the left
     const TRect asked{20, 20, 30, 26};
+    const TRect askedToo{40, 40, 44, 50};
     TDirectDrawSurface expected{64, 64};
 };
 
@@ -376,9 +378,11 @@ TEST_F(StretchedFromFile, AfterAMinuteOfPutBacksOnlyThePartTheyAskedForIsKept)
     DrawStretched(items[0], surface, rect, 0);
     const std::size_t whole = items[0].Scaled().Pixels.size();
     PutBackAMinute(surface);
-    EXPECT_EQ(items[0].Scaled().Pixels.size(), std::size_t(10 * 6));
+    // Each row keeps the columns asked for in it, not a rectangle round both.
+    EXPECT_EQ(items[0].Scaled().Pixels.size(), std::size_t(10 * 6 + 4 * 10));
     EXPECT_LT(items[0].Scaled().Pixels.size(), whole);
     ExpectDrawnInFull(surface, asked, "kept part");
+    ExpectDrawnInFull(surface, askedToo, "other kept part");
 
     // A place never asked for before, a place partly so, and the whole.
     const struct {
@@ -386,6 +390,8 @@ TEST_F(StretchedFromFile, AfterAMinuteOfPutBacksOnlyThePartTheyAskedForIsKept)
         TRect clip;
         int outsideX, outsideY;
     } later[] = {{"outside", TRect{50, 3, 64, 9}, 49, 3},
+                 {"between the kept parts", TRect{25, 28, 45, 38}, 24, 28},
+                 {"beside a kept part", TRect{30, 21, 40, 24}, 30, 24},
                  {"overlapping", TRect{25, 10, 45, 24}, 25, 24},
                  {"all", TRect{0, 0, 64, 64}, 5, 1}};
     for (const auto& c : later) {
