@@ -5,7 +5,21 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
+
+// A copy made anew leaves a larger one, or a resampled window, freed in the
+// heap, where the C library would keep it for reuse that never comes while
+// the clock stays on screen all day.
+void GiveBackFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 bool IsEmpty(const TRect& rect)
 {
@@ -104,6 +118,7 @@ TScaledPattern& ScaledFor(TPictureCollectionItem& item, int patternIndex, long l
         scaled.Asked = TRowSpans();
     }
     KeepScaled(item, scaled, kept);
+    GiveBackFreedMemory();
     return scaled;
 }
 
@@ -125,6 +140,7 @@ void NotePutBack(TScaledPattern& scaled, TDirectDrawSurface& dest, bool continue
         return;
     const TRowSpans asking = scaled.Asked;
     Keep(scaled, asking, [&scaled](long long x, long long y) { return scaled.At(x, y); });
+    GiveBackFreedMemory();
     dest.ReleaseBlankPages();
 }
 
