@@ -17,8 +17,10 @@ public:
     TDirectDrawSurface() = default;
     // A new surface cleared to device value 0. Raises EDirectDrawSurfaceError
     // "Surface cannot be made" when no memory can hold it. The zeros come
-    // from the system: a page no one writes never becomes resident, so the
-    // black margins beside a full-screen dial cost nothing.
+    // from the system, and a clear to 0 of a surface no one has written does
+    // nothing: a page of the black margins beside a full-screen dial that no
+    // one writes costs no memory where the system reads it as its shared
+    // zero page (see ReleaseBlankPages for where it does not).
     TDirectDrawSurface(int width, int height, int bitCount = 32);
 
     TDirectDrawSurface(TDirectDrawSurface&&) noexcept = default;
