@@ -38,55 +38,25 @@ TWindow VisibleWindow(const TRect& rect, int surfaceWidth, int surfaceHeight)
 }
 
 // A clock's hands pass every place they will pass again within a minute of
-// seconds; after that many put-backs, what they asked for is all that is
-// kept of the scaled window.
+// seconds; after that many whole put-backs, the rectangle round what they
+// asked for is all that is kept of the scaled window. (A rectangle, not the
+// exact shape: the slow hands sit between the second hand's sixty places and
+// would poke out of its exact sweep every few seconds, each time a new
+// reading and resampling of the picture.)
 constexpr int PutBacksBeforeTrim = 60;
-
-// Makes spans the kept part, its pixels taken from at(x, y), which gives the
-// pixel at (x, y) of the window and those after it in its row.
-template <class At>
-void Keep(TScaledPattern& scaled, const TRowSpans& spans, const At& at)
-{
-    std::vector<std::size_t> rowStart;
-    std::size_t count = 0;
-    for (long long y = spans.Top(); y < spans.Bottom(); ++y) {
-        rowStart.push_back(count);
-        if (!spans.Row(y).IsEmpty())
-            count += std::size_t(spans.Row(y).To - spans.Row(y).From);
-    }
-    std::vector<std::uint32_t> pixels(count);
-    for (long long y = spans.Top(); y < spans.Bottom(); ++y) {
-        const TRowSpans::Span& span = spans.Row(y);
-        if (!span.IsEmpty())
-            std::copy_n(at(span.From, y), span.To - span.From, &pixels[rowStart[std::size_t(y - spans.Top())]]);
-    }
-    scaled.Pixels = std::move(pixels);
-    scaled.RowStart = std::move(rowStart);
-    scaled.Kept = spans;
-}
 
 // Resamples the part of the window to be kept. An opaque picture's own pixels
 // are then let go where they can be read again: every draw is served from
 // the scaled copy until the rectangle changes.
-void KeepScaled(TPictureCollectionItem& item, TScaledPattern& scaled, const TRowSpans& kept)
+void KeepScaled(TPictureCollectionItem& item, TScaledPattern& scaled, const TWindow& kept)
 {
     // The picture may have to be read again, which may fail: the copy stays
     // as it was until the new one is made.
-    const TWindow bounds = kept.Bounds();
     std::vector<std::uint32_t> pixels =
         ScalePatternWindow(item.Surface(), item.PatternRect(scaled.PatternIndex), scaled.RectWidth,
-                           scaled.RectHeight, bounds, scaled.Smooth ? TScaleFilter::Smooth : TScaleFilter::Nearest);
-    if (kept == TRowSpans(bounds)) {
-        scaled.Pixels = std::move(pixels);
-        scaled.RowStart.clear();
-        for (int y = 0; y < bounds.Height; ++y)
-            scaled.RowStart.push_back(std::size_t(y) * bounds.Width);
-        scaled.Kept = kept;
-    } else {
-        Keep(scaled, kept, [&](long long x, long long y) {
-            return &pixels[std::size_t(y - bounds.Top) * bounds.Width + std::size_t(x - bounds.Left)];
-        });
-    }
+                           scaled.RectHeight, kept, scaled.Smooth ? TScaleFilter::Smooth : TScaleFilter::Nearest);
+    scaled.Pixels = std::move(pixels);
+    scaled.Kept = kept;
     if (!item.Transparent)
         item.SparePixels();
 }
@@ -108,62 +78,75 @@ TScaledPattern& ScaledFor(TPictureCollectionItem& item, int patternIndex, long l
         scaled.RectHeight = rectHeight;
         scaled.Window = window;
     }
-    if (scaled.Kept.Contains(needed))
-        return scaled;
-    TRowSpans kept = scaled.Kept;
-    kept.Add(needed);
-    if (needed == window || kept == TRowSpans(window)) {
-        kept = TRowSpans(window);
-        scaled.PutBacks = 0;
-        scaled.Asked = TRowSpans();
+    if (!scaled.Kept.Contains(needed)) {
+        const TWindow kept = needed == window ? window : scaled.Kept.United(needed);
+        if (kept == window) {
+            scaled.PutBacks = 0;
+            scaled.Asked = TWindow();
+        }
+        KeepScaled(item, scaled, kept);
+        GiveBackFreedMemory();
     }
-    KeepScaled(item, scaled, kept);
-    GiveBackFreedMemory();
     return scaled;
 }
 
-// Counts the put-backs and, once enough have shown what is asked for, lets
-// the rest of the window go. The clipped draws of one put-back follow each
-// other with nothing else written to the surface in between.
-void NotePutBack(TScaledPattern& scaled, TDirectDrawSurface& dest, bool continued, const TWindow& asked)
+// Lets go of the kept window outside the rectangle round what put-backs
+// asked for.
+void KeepOnlyAsked(TScaledPattern& scaled, TDirectDrawSurface& dest)
 {
-    if (!continued) {
-        ++scaled.PutBacks;
-        // The first put-back comes after the draw in full was presented
-        // whole; from here on only changed places are read, and the black
-        // the presentation read around the picture need not stay in memory.
-        if (scaled.PutBacks == 1)
-            dest.ReleaseBlankPages();
-    }
-    scaled.Asked.Add(asked);
-    if (scaled.PutBacks < PutBacksBeforeTrim || scaled.Kept == scaled.Asked || !scaled.Kept.Contains(scaled.Asked))
+    if (scaled.Kept == scaled.Asked || !scaled.Kept.Contains(scaled.Asked))
         return;
-    const TRowSpans asking = scaled.Asked;
-    Keep(scaled, asking, [&scaled](long long x, long long y) { return scaled.At(x, y); });
+    std::vector<std::uint32_t> kept(std::size_t(scaled.Asked.Width) * scaled.Asked.Height);
+    for (int y = 0; y < scaled.Asked.Height; ++y) {
+        const std::size_t from = std::size_t(scaled.Asked.Top - scaled.Kept.Top + y) * scaled.Kept.Width
+            + std::size_t(scaled.Asked.Left - scaled.Kept.Left);
+        std::copy_n(&scaled.Pixels[from], scaled.Asked.Width, &kept[std::size_t(y) * scaled.Asked.Width]);
+    }
+    scaled.Pixels = std::move(kept);
+    scaled.Kept = scaled.Asked;
     GiveBackFreedMemory();
     dest.ReleaseBlankPages();
 }
 
-// The window's top-left corner lies on the surface at (left, top); only the
-// pixels inside part (surface coordinates) are copied, all of them kept.
+// Counts the put-backs and, once enough whole ones have shown what is asked
+// for, lets the rest of the window go as the next one begins. The clipped
+// draws of one put-back follow each other with nothing else written to the
+// surface in between.
+void NotePutBack(TScaledPattern& scaled, TDirectDrawSurface& dest, bool continued, const TWindow& asked)
+{
+    scaled.Asked = scaled.Asked.United(asked);
+    if (continued)
+        return;
+    ++scaled.PutBacks;
+    // The first put-back comes after the draw in full was presented whole;
+    // from here on only changed places are read, and the black the
+    // presentation read around the picture need not stay in memory.
+    if (scaled.PutBacks == 1)
+        dest.ReleaseBlankPages();
+    if (scaled.PutBacks > PutBacksBeforeTrim)
+        KeepOnlyAsked(scaled, dest);
+}
+
+// The kept part of the scaled window lies on the surface with its top-left
+// corner at (left, top); only its pixels inside part (surface coordinates)
+// are copied.
 void CopyOpaque(const TScaledPattern& scaled, TDirectDrawSurface& dest, int left, int top, const TRect& part)
 {
     const int width = part.Right - part.Left;
-    const long long x = scaled.Window.Left + (part.Left - left);
     for (int y = part.Top; y < part.Bottom; ++y)
-        std::memcpy(dest.Row(y) + part.Left, scaled.At(x, scaled.Window.Top + (y - top)),
+        std::memcpy(dest.Row(y) + part.Left,
+                    &scaled.Pixels[std::size_t(y - top) * scaled.Kept.Width + (part.Left - left)],
                     std::size_t(width) * sizeof(std::uint32_t));
 }
 
 void CopyKeyed(const TScaledPattern& scaled, TDirectDrawSurface& dest, int left, int top, const TRect& part,
                std::uint32_t key)
 {
-    const long long x = scaled.Window.Left + (part.Left - left);
     for (int y = part.Top; y < part.Bottom; ++y) {
-        const std::uint32_t* from = scaled.At(x, scaled.Window.Top + (y - top));
+        const std::uint32_t* from = &scaled.Pixels[std::size_t(y - top) * scaled.Kept.Width + (part.Left - left)];
         std::uint32_t* to = dest.Row(y) + part.Left;
-        for (int i = 0; i < part.Right - part.Left; ++i)
-            to[i] = from[i] == key ? to[i] : from[i];
+        for (int x = 0; x < part.Right - part.Left; ++x)
+            to[x] = from[x] == key ? to[x] : from[x];
     }
 }
 
@@ -193,14 +176,15 @@ void Draw(TPictureCollectionItem& item, TDirectDrawSurface& dest, const TRect& r
                          part.Bottom - part.Top};
     TScaledPattern& scaled = ScaledFor(item, patternIndex, rectWidth, rectHeight, window, needed);
     const bool continued = dest.Serial() == scaled.LastSurfaceSerial && dest.Writes() == scaled.LastSurfaceWrites;
+    const int keptLeft = left + int(scaled.Kept.Left - window.Left), keptTop = top + int(scaled.Kept.Top - window.Top);
     if (item.Transparent) {
-        CopyKeyed(scaled, dest, left, top, part, item.Surface().ColorKey);
+        CopyKeyed(scaled, dest, keptLeft, keptTop, part, item.Surface().ColorKey);
     } else {
         // Every pixel of the window is written, so a clear still pending need
         // only be carried out around it.
         if (!clip)
             dest.SettleAround(left, top, window.Width, window.Height);
-        CopyOpaque(scaled, dest, left, top, part);
+        CopyOpaque(scaled, dest, keptLeft, keptTop, part);
     }
     if (clip)
         NotePutBack(scaled, dest, continued, needed);

@@ -329,14 +329,24 @@ protected:
         DrawStretched(reference[0], expected, rect, 0);
     }
 
-    // A minute of put-backs of two small places each, the surface written
-    // between them as a frame's hands would.
+    // The place of a hand that goes round once a minute: sixty places in
+    // [4, 52) × [40, 56), the last one alone reaching the right edge.
+    static TRect Moving(int second)
+    {
+        const int x = 4 + second % 60 * 3 / 4, y = 40 + second % 5 * 3;
+        return TRect{x, y, x + 4, y + 4};
+    }
+
+    // A minute of put-backs and the first of the next minute, the surface
+    // written between them as a frame's hands would. As in a frame, each
+    // puts back where the hands were a second before: one place that stays,
+    // and one that goes round.
     void PutBackAMinute(TDirectDrawSurface& surface)
     {
-        for (int second = 0; second < 60; ++second) {
+        for (int second = 1; second <= 61; ++second) {
             surface.SetPixel(0, 0, 0x123456);
             DrawStretchedClipped(items[0], surface, rect, 0, asked);
-            DrawStretchedClipped(items[0], surface, rect, 0, askedToo);
+            DrawStretchedClipped(items[0], surface, rect, 0, Moving(second - 1));
         }
     }
 
@@ -353,7 +363,6 @@ protected:
     TPictureCollection items, reference;
     const TRect rect{-5, 2, 70, 62};   // shrunk across, enlarged down, cut on the left
     const TRect asked{20, 20, 30, 26};
-    const TRect askedToo{40, 40, 44, 50};
     TDirectDrawSurface expected{64, 64};
 };
 
@@ -378,11 +387,11 @@ TEST_F(StretchedFromFile, AfterAMinuteOfPutBacksOnlyThePartTheyAskedForIsKept)
     DrawStretched(items[0], surface, rect, 0);
     const std::size_t whole = items[0].Scaled().Pixels.size();
     PutBackAMinute(surface);
-    // Each row keeps the columns asked for in it, not a rectangle round both.
-    EXPECT_EQ(items[0].Scaled().Pixels.size(), std::size_t(10 * 6 + 4 * 10));
+    // The rectangle round every place: [4, 52) × [20, 56).
+    EXPECT_EQ(items[0].Scaled().Pixels.size(), std::size_t(48 * 36));
     EXPECT_LT(items[0].Scaled().Pixels.size(), whole);
     ExpectDrawnInFull(surface, asked, "kept part");
-    ExpectDrawnInFull(surface, askedToo, "other kept part");
+    ExpectDrawnInFull(surface, Moving(0), "other kept part");
 
     // A place never asked for before, a place partly so, and the whole.
     const struct {
@@ -391,7 +400,6 @@ TEST_F(StretchedFromFile, AfterAMinuteOfPutBacksOnlyThePartTheyAskedForIsKept)
         int outsideX, outsideY;
     } later[] = {{"outside", TRect{50, 3, 64, 9}, 49, 3},
                  {"between the kept parts", TRect{25, 28, 45, 38}, 24, 28},
-                 {"beside a kept part", TRect{30, 21, 40, 24}, 30, 24},
                  {"overlapping", TRect{25, 10, 45, 24}, 25, 24},
                  {"all", TRect{0, 0, 64, 64}, 5, 1}};
     for (const auto& c : later) {
@@ -422,9 +430,13 @@ TEST_F(StretchedFromFile, APartThatCannotBeReadAgainRaisesAndLosesNothing)
 {
     TDirectDrawSurface surface(64, 64);
     DrawStretched(items[0], surface, rect, 0);
-    PutBackAMinute(surface);
     const QString moved = file + QStringLiteral(".away");
     ASSERT_TRUE(QFile::rename(file, moved));
+    // Put-backs, before the parts they never ask for go and after, need no
+    // new reading of the picture.
+    PutBackAMinute(surface);
+    PutBackAMinute(surface);
+    ExpectDrawnInFull(surface, asked, "kept part");
     TDirectDrawSurface again = Background(64, 64);
     try {
         DrawStretchedClipped(items[0], again, rect, 0, TRect{0, 0, 8, 8});
@@ -434,8 +446,9 @@ TEST_F(StretchedFromFile, APartThatCannotBeReadAgainRaisesAndLosesNothing)
     }
     EXPECT_EQ(again.Pixel(3, 3), ColourOf('o'));
     EXPECT_TRUE(items[0].Initialized());
-    DrawStretchedClipped(items[0], again, rect, 0, asked);
+    PutBackAMinute(again);
     ExpectDrawnInFull(again, asked, "kept part");
+    ExpectDrawnInFull(again, Moving(59), "other kept part");
 
     ASSERT_TRUE(QFile::rename(moved, file));
     DrawStretchedClipped(items[0], again, rect, 0, TRect{0, 0, 8, 8});
