@@ -2,8 +2,10 @@
 
 #include "Exception.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <functional>
+#include <memory>
 
 PENDRAL_DECLARE_ERROR(EDirectDrawSurfaceError, Exception);
 
@@ -14,7 +16,11 @@ class TDirectDrawSurface {
 public:
     TDirectDrawSurface() = default;
     // A new surface cleared to device value 0. Raises EDirectDrawSurfaceError
-    // "Surface cannot be made" when no memory can hold it.
+    // "Surface cannot be made" when no memory can hold it. The zeros come
+    // from the system, and a clear to 0 of a surface no one has written does
+    // nothing: a page of the black margins beside a full-screen dial that no
+    // one writes costs no memory where the system reads it as its shared
+    // zero page (see ReleaseBlankPages for where it does not).
     TDirectDrawSurface(int width, int height, int bitCount = 32);
 
     TDirectDrawSurface(TDirectDrawSurface&&) noexcept = default;
@@ -54,6 +60,25 @@ public:
     // width, height) lies inside the surface.
     void SettleAround(int left, int top, int width, int height);
 
+    // Lets the pixels go, keeping everything else (size, depth, key,
+    // serial): the next access to them calls remake for a surface of this
+    // size and depth holding the same pixels, and takes its pixels. For a
+    // large picture whose every draw is kept elsewhere, and that can be read
+    // again. Raises EDirectDrawSurfaceError "Surface cannot be made" on that
+    // access when remake gives a surface of another size or depth (the
+    // pixels stay let go).
+    using Remake = std::function<TDirectDrawSurface()>;
+    void LetPixelsGo(Remake remake);
+    // Whether the pixels are held now (always, unless let go).
+    bool HoldsPixels() const { return !m_remake; }
+
+    // Hands every whole page of pixel memory that holds only zeros back to
+    // the system; it reads as zeros again, so no pixel changes. Reading a
+    // page that was never written makes it resident where the system has
+    // no shared zero page, so black that a full presentation read stays in
+    // memory until this.
+    void ReleaseBlankPages();
+
     // Which surface this is: every surface made gets a new one, and a move
     // takes it along.
     std::uint64_t Serial() const { return m_serial; }
@@ -76,23 +101,39 @@ private:
     int m_bitCount = 32;
     std::uint64_t m_serial = 0;
     std::uint64_t m_writes = 0;
+    struct Unmap {
+        std::size_t bytes;
+        void operator()(std::uint32_t* pixels) const;
+    };
+    using Pixels = std::unique_ptr<std::uint32_t[], Unmap>;
+
     // The pixels are settled on demand, also by readers.
-    mutable std::vector<std::uint32_t> m_pixels;
+    mutable Pixels m_pixels{nullptr, Unmap{0}};
     mutable bool m_fillPending = false;
     std::uint32_t m_pendingFill = 0;
+    // Every pixel still the system's zero, never written: a clear to 0 has
+    // nothing to do.
+    mutable bool m_pristine = false;
+    mutable Remake m_remake;
 
+    std::size_t PixelCount() const { return std::size_t(m_width) * m_height; }
     std::uint32_t* Settled() const
     {
+        if (m_remake)
+            TakeRemade();
         if (m_fillPending)
             SettleAll();
-        return m_pixels.data();
+        return m_pixels.get();
     }
     std::uint32_t* Written()
     {
         ++m_writes;
-        return Settled();
+        std::uint32_t* pixels = Settled();
+        m_pristine = false;
+        return pixels;
     }
     void SettleAll() const;
+    void TakeRemade() const;
 };
 
 // Every pixel of the surface gets the raw device value.

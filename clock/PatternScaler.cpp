@@ -116,24 +116,53 @@ std::uint32_t ToDevice(const Rgb& colour, int bitCount)
     return DeviceValue(qRgb(channel(colour.red), channel(colour.green), channel(colour.blue)), bitCount);
 }
 
-// Two passes: every source row the window needs is first scaled across, then
-// the window's rows are mixed from those.
+// Source rows scaled across, each made when a row of the window first reads
+// it. The rows that a window row reads never go back up and span no more
+// than the vertical taps, so a ring of that many rows holds every row still
+// to be read: the window costs a few rows of working memory, not one row per
+// source row.
+class AcrossRows {
+public:
+    AcrossRows(const TDirectDrawSurface& source, const TRect& pattern, const AxisTaps& across, int width, int depth)
+        : m_source(source), m_pattern(pattern), m_across(across), m_width(width), m_rowOf(depth, -1),
+          m_rows(std::size_t(depth) * width)
+    {
+    }
+
+    const Rgb* Row(int sourceRow)
+    {
+        const std::size_t slot = std::size_t(sourceRow) % m_rowOf.size();
+        Rgb* to = &m_rows[slot * m_width];
+        if (m_rowOf[slot] == sourceRow)
+            return to;
+        m_rowOf[slot] = sourceRow;
+        const std::uint32_t* from = m_source.Row(m_pattern.Top + sourceRow) + m_pattern.Left;
+        const int stride = m_across.stride;
+        for (int x = 0; x < m_width; ++x) {
+            to[x] = Rgb();
+            for (int t = 0; t < stride; ++t)
+                to[x].Add(from[m_across.index[x * stride + t]], m_across.weight[x * stride + t]);
+        }
+        return to;
+    }
+
+private:
+    const TDirectDrawSurface& m_source;
+    const TRect m_pattern;
+    const AxisTaps& m_across;
+    const int m_width;
+    std::vector<int> m_rowOf;
+    std::vector<Rgb> m_rows;
+};
+
+// Two passes: the source rows the window needs are scaled across, then the
+// window's rows are mixed from those.
 std::vector<std::uint32_t> ScaleSmooth(const TDirectDrawSurface& source, const TRect& pattern,
                                        long long rectWidth, long long rectHeight, const TWindow& window)
 {
     const AxisTaps across = SmoothTaps(pattern.Right - pattern.Left, rectWidth, window.Left, window.Width);
     const AxisTaps down = SmoothTaps(pattern.Bottom - pattern.Top, rectHeight, window.Top, window.Height);
-    const auto [lowest, highest] = std::minmax_element(down.index.begin(), down.index.end());
-    const int firstRow = *lowest, rowCount = *highest - *lowest + 1;
-
-    std::vector<Rgb> acrossRows(std::size_t(rowCount) * window.Width);
-    for (int r = 0; r < rowCount; ++r) {
-        const std::uint32_t* from = source.Row(pattern.Top + firstRow + r) + pattern.Left;
-        Rgb* to = &acrossRows[std::size_t(r) * window.Width];
-        for (int x = 0; x < window.Width; ++x)
-            for (int t = 0; t < across.stride; ++t)
-                to[x].Add(from[across.index[x * across.stride + t]], across.weight[x * across.stride + t]);
-    }
+    AcrossRows acrossRows(source, pattern, across, window.Width, down.stride);
 
     std::vector<std::uint32_t> out(std::size_t(window.Width) * window.Height);
     std::vector<Rgb> mixed(window.Width);
@@ -141,7 +170,7 @@ std::vector<std::uint32_t> ScaleSmooth(const TDirectDrawSurface& source, const T
         std::fill(mixed.begin(), mixed.end(), Rgb());
         for (int t = 0; t < down.stride; ++t) {
             const float weight = down.weight[y * down.stride + t];
-            const Rgb* from = &acrossRows[std::size_t(down.index[y * down.stride + t] - firstRow) * window.Width];
+            const Rgb* from = acrossRows.Row(down.index[y * down.stride + t]);
             for (int x = 0; x < window.Width; ++x)
                 mixed[x].Add(from[x], weight);
         }

@@ -80,6 +80,18 @@ void TPictureCollectionItem::Release()
     m_scaled.Forget();
 }
 
+void TPictureCollectionItem::SparePixels()
+{
+    if (!m_initialized || PictureFile.isEmpty() || !m_surface.HoldsPixels())
+        return;
+    m_surface.LetPixelsGo([file = PictureFile, bitCount = m_surface.BitCount()] {
+        const QImage picture(file);
+        if (picture.isNull())
+            throw EPictureCollectionError(QStringLiteral("Picture '%1' cannot be loaded").arg(file));
+        return SurfaceOf(picture, bitCount);
+    });
+}
+
 // Patterns lie in rows, left to right and top to bottom, SkipWidth and
 // SkipHeight apart; only whole patterns count.
 void TPictureCollectionItem::CutPatterns()

@@ -51,6 +51,12 @@ public:
     void PrepareUpload(int bitCount);
     // Lets the surface go; draws with the item then do nothing.
     void Release();
+    // Lets the surface's pixels go while the picture can be read again from
+    // PictureFile: for a photograph whose draws are all served from a scaled
+    // copy. The item stays initialised, and its surface reads the picture
+    // again when its pixels are next needed. Nothing happens without a
+    // PictureFile.
+    void SparePixels();
 
     bool Initialized() const { return m_initialized; }
     // The picture's size, also while it is let go.

@@ -1,5 +1,9 @@
 #include "DrawStretched.h"
+#include "PatternScaler.h"
 #include "PixelFixtures.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -257,6 +261,198 @@ TEST(DrawStretched, OnA16BitDisplayTheFilteredPixelsKeepTheDisplaysPrecision)
     }
     EXPECT_NE(dest.Pixel(2, 0), 0u);
     EXPECT_NE(dest.Pixel(2, 0), 0xFFFFFFu);
+}
+
+// Each pixel of a scaled window is worked out from its place in the whole
+// rectangle, so any part of the window, scaled alone, holds the same pixels
+// as that part of the whole window: what lets a draw keep only a part.
+TEST(ScalePatternWindow, APartScaledAloneIsThatPartOfTheWhole)
+{
+    QImage picture(37, 23, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb((x * 53 + y * 7) % 256, (x * 11 + y * 97) % 256, (x * y * 5) % 256));
+    const struct {
+        const char* what;
+        long long width, height;
+        TScaleFilter filter;
+        int bitCount;
+    } cases[] = {
+        {"shrunk", 16, 9, TScaleFilter::Smooth, 32},     {"shrunk by a fraction", 29, 17, TScaleFilter::Smooth, 32},
+        {"enlarged", 90, 61, TScaleFilter::Smooth, 32}, {"shrunk across, enlarged down", 20, 50, TScaleFilter::Smooth, 32},
+        {"at 16 bits", 29, 40, TScaleFilter::Smooth, 16}, {"nearest", 50, 13, TScaleFilter::Nearest, 32},
+    };
+    for (const auto& c : cases) {
+        TPictureCollection items;
+        TPictureCollectionItem& item = UploadedItem(items, "x", picture, false, c.bitCount);
+        const TRect pattern = item.PatternRect(0);
+        const TWindow all{0, 0, int(c.width), int(c.height)};
+        const std::vector<std::uint32_t> whole = ScalePatternWindow(item.Surface(), pattern, c.width, c.height, all,
+                                                                    c.filter);
+        for (const TWindow part : {TWindow{0, 0, 1, 1}, TWindow{3, 2, 5, 4}, TWindow{c.width - 4, c.height - 3, 4, 3},
+                                   TWindow{1, c.height / 2, int(c.width) - 2, 1}}) {
+            const std::vector<std::uint32_t> alone = ScalePatternWindow(item.Surface(), pattern, c.width, c.height,
+                                                                        part, c.filter);
+            for (int y = 0; y < part.Height; ++y)
+                for (int x = 0; x < part.Width; ++x)
+                    ASSERT_EQ(alone[std::size_t(y) * part.Width + x],
+                              whole[std::size_t(part.Top + y) * c.width + part.Left + x])
+                        << c.what << " at " << part.Left + x << "," << part.Top + y;
+        }
+    }
+}
+
+// A photograph that can be read again from its file: its stretched draws
+// are served from the scaled copy, whose parts that put-backs never ask for
+// go once a minute of them has passed; any part asked for later, and any
+// draw in full, still gives the pixels of the draw in full.
+class StretchedFromFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        QImage picture(40, 30, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb((x * 37 + y * 5) % 256, (y * 41) % 256, (x * y) % 256));
+        file = folder.filePath(QStringLiteral("dial.png"));
+        ASSERT_TRUE(picture.save(file));
+        TPictureCollectionItem& item = items.Add();
+        item.Picture = picture;
+        item.PictureFile = file;
+        item.Transparent = false;
+        item.Upload(32);
+        TPictureCollectionItem& plain = reference.Add();
+        plain.Picture = picture;
+        plain.Transparent = false;
+        plain.Upload(32);
+        DrawStretched(reference[0], expected, rect, 0);
+    }
+
+    // The place of a hand that goes round once a minute: sixty places in
+    // [4, 52) × [40, 56), the last one alone reaching the right edge.
+    static TRect Moving(int second)
+    {
+        const int x = 4 + second % 60 * 3 / 4, y = 40 + second % 5 * 3;
+        return TRect{x, y, x + 4, y + 4};
+    }
+
+    // A minute of put-backs and the first of the next minute, the surface
+    // written between them as a frame's hands would. As in a frame, each
+    // puts back where the hands were a second before: one place that stays,
+    // and one that goes round.
+    void PutBackAMinute(TDirectDrawSurface& surface)
+    {
+        for (int second = 1; second <= 61; ++second) {
+            surface.SetPixel(0, 0, 0x123456);
+            DrawStretchedClipped(items[0], surface, rect, 0, asked);
+            DrawStretchedClipped(items[0], surface, rect, 0, Moving(second - 1));
+        }
+    }
+
+    // Inside part, where the rectangle lies on the surface.
+    void ExpectDrawnInFull(const TDirectDrawSurface& surface, const TRect& part, const char* what)
+    {
+        for (int y = std::max(part.Top, rect.Top); y < std::min(part.Bottom, rect.Bottom); ++y)
+            for (int x = std::max(part.Left, 0); x < std::min(part.Right, 64); ++x)
+                ASSERT_EQ(surface.Pixel(x, y), expected.Pixel(x, y)) << what << " at " << x << "," << y;
+    }
+
+    QTemporaryDir folder;
+    QString file;
+    TPictureCollection items, reference;
+    const TRect rect{-5, 2, 70, 62};   // shrunk across, enlarged down, cut on the left
+    const TRect asked{20, 20, 30, 26};
+    TDirectDrawSurface expected{64, 64};
+};
+
+TEST_F(StretchedFromFile, ThePicturesOwnPixelsGoOnceTheScaledCopyServesItsDraws)
+{
+    TDirectDrawSurface surface(64, 64);
+    DrawStretched(items[0], surface, rect, 0);
+    EXPECT_FALSE(items[0].Surface().HoldsPixels());
+    EXPECT_TRUE(items[0].Initialized());
+    ExpectDrawnInFull(surface, TRect{0, 0, 64, 64}, "first draw");
+    // A rectangle of another size is resampled from the picture read again.
+    TDirectDrawSurface other(64, 64), otherExpected(64, 64);
+    DrawStretched(items[0], other, TRect{0, 0, 33, 47}, 0);
+    DrawStretched(reference[0], otherExpected, TRect{0, 0, 33, 47}, 0);
+    EXPECT_EQ(RowsOf(other), RowsOf(otherExpected));
+    EXPECT_FALSE(items[0].Surface().HoldsPixels());
+}
+
+TEST_F(StretchedFromFile, AfterAMinuteOfPutBacksOnlyThePartTheyAskedForIsKept)
+{
+    TDirectDrawSurface surface(64, 64);
+    DrawStretched(items[0], surface, rect, 0);
+    const std::size_t whole = items[0].Scaled().Pixels.size();
+    PutBackAMinute(surface);
+    // The rectangle round every place: [4, 52) × [20, 56).
+    EXPECT_EQ(items[0].Scaled().Pixels.size(), std::size_t(48 * 36));
+    EXPECT_LT(items[0].Scaled().Pixels.size(), whole);
+    ExpectDrawnInFull(surface, asked, "kept part");
+    ExpectDrawnInFull(surface, Moving(0), "other kept part");
+
+    // A place never asked for before, a place partly so, and the whole.
+    const struct {
+        const char* what;
+        TRect clip;
+        int outsideX, outsideY;
+    } later[] = {{"outside", TRect{50, 3, 64, 9}, 49, 3},
+                 {"between the kept parts", TRect{25, 28, 45, 38}, 24, 28},
+                 {"overlapping", TRect{25, 10, 45, 24}, 25, 24},
+                 {"all", TRect{0, 0, 64, 64}, 5, 1}};
+    for (const auto& c : later) {
+        TDirectDrawSurface again = Background(64, 64);
+        DrawStretchedClipped(items[0], again, rect, 0, c.clip);
+        ExpectDrawnInFull(again, c.clip, c.what);
+        EXPECT_EQ(again.Pixel(c.outsideX, c.outsideY), ColourOf('o')) << c.what;
+    }
+    TDirectDrawSurface full(64, 64);
+    DrawStretched(items[0], full, rect, 0);
+    ExpectDrawnInFull(full, TRect{0, 0, 64, 64}, "in full");
+}
+
+TEST_F(StretchedFromFile, PutBacksWithNothingWrittenBetweenThemCountAsOne)
+{
+    TDirectDrawSurface surface(64, 64);
+    DrawStretched(items[0], surface, rect, 0);
+    const std::size_t whole = items[0].Scaled().Pixels.size();
+    for (int i = 0; i < 200; ++i)
+        DrawStretchedClipped(items[0], surface, rect, 0, asked);
+    EXPECT_EQ(items[0].Scaled().Pixels.size(), whole);
+}
+
+// The file gone, a part let go cannot come back: the draw says why and
+// writes nothing, and draws from what is kept go on; the file back, all is
+// drawn again.
+TEST_F(StretchedFromFile, APartThatCannotBeReadAgainRaisesAndLosesNothing)
+{
+    TDirectDrawSurface surface(64, 64);
+    DrawStretched(items[0], surface, rect, 0);
+    const QString moved = file + QStringLiteral(".away");
+    ASSERT_TRUE(QFile::rename(file, moved));
+    // Put-backs, before the parts they never ask for go and after, need no
+    // new reading of the picture.
+    PutBackAMinute(surface);
+    PutBackAMinute(surface);
+    ExpectDrawnInFull(surface, asked, "kept part");
+    TDirectDrawSurface again = Background(64, 64);
+    try {
+        DrawStretchedClipped(items[0], again, rect, 0, TRect{0, 0, 8, 8});
+        ADD_FAILURE() << "drawn without its picture";
+    } catch (const EPictureCollectionError& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Picture '%1' cannot be loaded").arg(file));
+    }
+    EXPECT_EQ(again.Pixel(3, 3), ColourOf('o'));
+    EXPECT_TRUE(items[0].Initialized());
+    PutBackAMinute(again);
+    ExpectDrawnInFull(again, asked, "kept part");
+    ExpectDrawnInFull(again, Moving(59), "other kept part");
+
+    ASSERT_TRUE(QFile::rename(moved, file));
+    DrawStretchedClipped(items[0], again, rect, 0, TRect{0, 0, 8, 8});
+    ExpectDrawnInFull(again, TRect{0, 0, 8, 8}, "read again");
 }
 
 class ClearSurface_ : public ::testing::TestWithParam<std::uint32_t> {};

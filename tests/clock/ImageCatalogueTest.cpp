@@ -1,5 +1,6 @@
 #include "DXDraw.h"
 #include "DXImageList.h"
+#include "DrawStretched.h"
 #include "ImageCatalogue.h"
 
 #include <QApplication>
@@ -84,6 +85,32 @@ TEST(ImageCatalogue, APictureOnItsSurfaceIsNotKeptDecodedAndComesBackOnTheNextSt
     ASSERT_TRUE(dial.Initialized());
     ASSERT_EQ(dial.Surface().Width(), 1344);
     EXPECT_TRUE(std::equal(first.begin(), first.end(), dial.Surface().Bits()));
+}
+
+// Once the dial is scaled for the control, its photograph is not held on
+// its surface as well; it is read again from the resources, to the same
+// pixels, when the surface is next read.
+TEST(ImageCatalogue, TheDialsPhotographComesBackAfterItsScaledCopyServedTheDraw)
+{
+    TDXDraw control;
+    control.AutoInitialize = false;
+    control.resize(100, 100);
+    control.show();
+    QApplication::processEvents();
+    TDXImageList list;
+    list.SetDXDraw(&control);
+    LoadImageCatalogue(list);
+    control.Initialize();
+    TPictureCollectionItem& dial = list.Items[0];
+    const std::vector<std::uint32_t> uploaded(dial.Surface().Bits(), dial.Surface().Bits() + 1344 * 1344);
+    TDirectDrawSurface first(100, 100), second(100, 100);
+    DrawStretched(dial, first, TRect{0, 0, 100, 100}, 0);
+    EXPECT_FALSE(dial.Surface().HoldsPixels());
+    EXPECT_TRUE(std::equal(uploaded.begin(), uploaded.end(), dial.Surface().Bits()));
+    dial.Scaled().Forget();
+    DrawStretched(dial, second, TRect{0, 0, 100, 100}, 0);
+    for (int y = 0; y < 100; ++y)
+        ASSERT_TRUE(std::equal(first.Row(y), first.Row(y) + 100, second.Row(y))) << y;
 }
 
 TEST(ImageCatalogue, TheHandsAreDrawnOnExactBlack)
