@@ -31,6 +31,7 @@ struct PendingOpen {
 
 // The device waits asleep until the window takes it, as it would once the
 // window had opened it itself: its mixer has nothing to play before that.
+// Asleep before its context is made, the mixer is not even started.
 void PutToSleep(ALCdevice* device)
 {
     if (!alcIsExtensionPresent(device, "ALC_SOFT_pause_device"))
@@ -57,10 +58,10 @@ void StartOpeningSoundDevice()
     QuietAudioLibraries();
     pending.Opener = std::thread([&result = pending.Result] {
         result.Device = alcOpenDevice(nullptr);
-        if (result.Device)
-            result.Context = alcCreateContext(result.Device, nullptr);
-        if (result.Context)
-            PutToSleep(result.Device);
+        if (!result.Device)
+            return;
+        PutToSleep(result.Device);
+        result.Context = alcCreateContext(result.Device, nullptr);
     });
 }
 
