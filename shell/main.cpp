@@ -86,7 +86,6 @@ int main(int argc, char** argv)
         ShowException(error);
         return TerminationRequested() ? 0 : 1;
     }
-    fsobre = new Tfsobre(nullptr);
 
     // A signal that answered an error box during creation or the first
     // showing ends the run there, still through the shutdown order below:
@@ -95,6 +94,11 @@ int main(int argc, char** argv)
     if (!TerminationRequested()) {
         CloseOnTerminationSignals(Form1);
         Form1->show();
+        // The hidden about box is made while the window goes on the screen:
+        // nothing can open it before the event loop runs, and its labels
+        // wake the toolkit's accessibility bridge, which first looks for the
+        // session bus.
+        fsobre = new Tfsobre(nullptr);
         // Nothing shows the pictures before the first frame, so they are
         // read once the window is on the screen, while it waits for the next
         // second, and never compete with its making for the processor. The
