@@ -4,9 +4,14 @@
 # process, from /proc) over the same window of time, as a share of one core,
 # and its resident memory at the end.
 #   bench/idle.sh [build folder] [seconds]
+# SETTLE (seconds, default 3) is how long both run before the measurement.
+# The clock does some one-off work in its first minute (it learns which part
+# of the scaled dial its hands need and lets the rest go); SETTLE=70 leaves
+# that out and measures the steady state.
 set -eu
 build=${1:-build-dev}
 seconds=${2:-60}
+settle=${SETTLE:-3}
 hz=$(getconf CLK_TCK)
 work=$(mktemp -d)
 servers=()
@@ -37,7 +42,7 @@ measure() {    # label display size clock-arguments...
     local clock=$!
     DISPLAY=":$display" xclock -update 1 >/dev/null 2>&1 &
     local xclock=$!
-    sleep 3
+    sleep "$settle"
     if ! kill -0 "$clock" 2>/dev/null ||
        { [ -n "${HOSTED:-}" ] && ! "$work/pendral" --help 2>/dev/null | grep -q -- --root; }; then
         printf '%-44s skipped: the program does not take %s\n' "$label" "$*"
@@ -55,7 +60,7 @@ measure() {    # label display size clock-arguments...
     wait "$clock" "$xclock" 2>/dev/null || true
 }
 
-echo "CPU over ${seconds} s, OpenAL null device, sound on (goal for the window: <= 0.15 %)"
+echo "CPU over ${seconds} s after ${settle} s, OpenAL null device, sound on (goal for the window: <= 0.15 %)"
 measure "400x400 window, device open, tick on" 81 1920x1080
 measure "full screen 1920x1080" 82 1920x1080 fullscreen
 measure "full screen 3840x2160" 83 3840x2160 fullscreen
