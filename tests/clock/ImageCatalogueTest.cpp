@@ -12,6 +12,30 @@
 
 namespace {
 
+// A control of 100 × 100 on the screen, started by the test itself, and a
+// list drawing on it.
+struct ShownControl {
+    TDXDraw control;
+    TDXImageList list;
+
+    ShownControl()
+    {
+        control.AutoInitialize = false;
+        control.resize(100, 100);
+        control.show();
+        QApplication::processEvents();
+        list.SetDXDraw(&control);
+    }
+
+    // The catalogue loaded before the control starts: the dial it uploads.
+    TPictureCollectionItem& DialLoadedThenStarted()
+    {
+        LoadImageCatalogue(list);
+        control.Initialize();
+        return list.Items[0];
+    }
+};
+
 TEST(ImageCatalogue, HoldsTheFivePicturesInOrderWithTheirSizesAndTransparency)
 {
     TDXImageList list;
@@ -50,14 +74,10 @@ TEST(ImageCatalogue, EveryPicturePassesTheHeaderCheck)
 
 TEST(ImageCatalogue, IsUploadedAtOnceWhenTheControlHasAlreadyStarted)
 {
-    TDXDraw control;
-    control.AutoInitialize = false;
-    control.resize(100, 100);
-    control.show();
-    QApplication::processEvents();
+    ShownControl shown;
+    TDXDraw& control = shown.control;
+    TDXImageList& list = shown.list;
     control.Initialize();
-    TDXImageList list;
-    list.SetDXDraw(&control);
     LoadImageCatalogue(list);
     for (int i = 0; i < list.Items.Count(); ++i)
         EXPECT_TRUE(list.Items[i].Initialized()) << i;
@@ -67,21 +87,13 @@ TEST(ImageCatalogue, IsUploadedAtOnceWhenTheControlHasAlreadyStarted)
 // reads it again and puts the same pixels on the new surface.
 TEST(ImageCatalogue, APictureOnItsSurfaceIsNotKeptDecodedAndComesBackOnTheNextStart)
 {
-    TDXDraw control;
-    control.AutoInitialize = false;
-    control.resize(100, 100);
-    control.show();
-    QApplication::processEvents();
-    TDXImageList list;
-    list.SetDXDraw(&control);
-    LoadImageCatalogue(list);
-    control.Initialize();
-    TPictureCollectionItem& dial = list.Items[0];
+    ShownControl shown;
+    TPictureCollectionItem& dial = shown.DialLoadedThenStarted();
     EXPECT_TRUE(dial.Picture.isNull());
     EXPECT_EQ(ImageWidth(dial), 1344);
     EXPECT_EQ(ImageHeight(dial), 1344);
     const std::vector<std::uint32_t> first(dial.Surface().Bits(), dial.Surface().Bits() + 1344 * 1344);
-    control.Initialize();
+    shown.control.Initialize();
     ASSERT_TRUE(dial.Initialized());
     ASSERT_EQ(dial.Surface().Width(), 1344);
     EXPECT_TRUE(std::equal(first.begin(), first.end(), dial.Surface().Bits()));
@@ -92,16 +104,8 @@ TEST(ImageCatalogue, APictureOnItsSurfaceIsNotKeptDecodedAndComesBackOnTheNextSt
 // pixels, when the surface is next read.
 TEST(ImageCatalogue, TheDialsPhotographComesBackAfterItsScaledCopyServedTheDraw)
 {
-    TDXDraw control;
-    control.AutoInitialize = false;
-    control.resize(100, 100);
-    control.show();
-    QApplication::processEvents();
-    TDXImageList list;
-    list.SetDXDraw(&control);
-    LoadImageCatalogue(list);
-    control.Initialize();
-    TPictureCollectionItem& dial = list.Items[0];
+    ShownControl shown;
+    TPictureCollectionItem& dial = shown.DialLoadedThenStarted();
     const std::vector<std::uint32_t> uploaded(dial.Surface().Bits(), dial.Surface().Bits() + 1344 * 1344);
     TDirectDrawSurface first(100, 100), second(100, 100);
     DrawStretched(dial, first, TRect{0, 0, 100, 100}, 0);
