@@ -8,6 +8,7 @@
 #include "DXSound.h"
 #include "DXWaveList.h"
 #include "ErrorGuard.h"
+#include "FrameLayer.h"
 #include "FullScreenDisplay.h"
 #include "ImageCatalogue.h"
 #include "MonitorCover.h"
@@ -41,6 +42,23 @@ namespace {
 // Chosen once at creation, so the write at exit goes to the file the run
 // began with.
 QString SettingsFile;
+
+// The window's layer is ready to draw only once the pictures decoded after
+// the show are taken, which happens at the first frame the control can
+// draw. A frame asks after its tick, so the first tick keeps to its second
+// even while the decode is still running.
+class TPicturesFirstLayer final : public TDXDrawLayer {
+public:
+    TPicturesFirstLayer(TDXDraw& draw, TDXImageList& images, std::function<bool()> takePictures)
+        : TDXDrawLayer(draw, images), m_takePictures(std::move(takePictures))
+    {
+    }
+
+    bool IsReadyToDraw() override { return TDXDrawLayer::IsReadyToDraw() && m_takePictures(); }
+
+private:
+    std::function<bool()> m_takePictures;
+};
 
 } // namespace
 
@@ -103,7 +121,7 @@ void TForm1::CreateComponents()
 void TForm1::LoadPicturesAndSound()
 {
     CheckImageCatalogue();
-    m_layer = std::make_unique<TDXDrawLayer>(*DXDraw1, *DXImageList1);
+    m_layer = std::make_unique<TPicturesFirstLayer>(*DXDraw1, *DXImageList1, [this] { return TakePictures(); });
     // A missing sound device is absorbed here, a device without a context
     // ends the start-up.
     LoadTickWave(*DXWaveList1);
@@ -193,8 +211,6 @@ void TForm1::Timer1Timer()
 {
     // Re-armed first, so the clock keeps running whatever the frame raises.
     ArmTimer1();
-    if (!TakePictures())
-        return;
     const TimeOfDay now = Clock();
     RunClockFrame(now, LastSecond, [this] { PlayTick(); }, *m_layer);
     if (m_otherMonitors)
