@@ -70,9 +70,6 @@ TForm1::TForm1(const QStringList& args, QWidget* parent)
     setWindowTitle(QStringLiteral("Pendral"));
     CreateComponents();
     CreateMenu();
-    // 400 × 400 for the client area below the menu bar. Measuring the menu
-    // loads the fonts, while the sound device may still be opening.
-    resize(400, 400 + MainMenu1->sizeHint().height());
     LoadPicturesAndSound();
     Guarded([this] { FormCreate(); });
 }
@@ -128,15 +125,15 @@ void TForm1::LoadPicturesAndSound()
     DXSound1->Loaded();
 }
 
-// Taken once. A picture that passed the check and still cannot be decoded
-// ends the run, as a window that could not load would.
+// Taken once; the list holds them from then on. A picture that passed the
+// check and still cannot be decoded ends the run, as a window that could not
+// load would.
 bool TForm1::TakePictures()
 {
     if (!m_picturesTaken) {
         m_picturesTaken = true;
         try {
             LoadImageCatalogue(*DXImageList1);
-            m_picturesReady = true;
         } catch (const std::exception& error) {
             DXImageList1->Items.Clear();
             ShowException(error);
@@ -145,7 +142,7 @@ bool TForm1::TakePictures()
             QCoreApplication::exit(1);
         }
     }
-    return m_picturesReady;
+    return DXImageList1->Items.Count() > 0;
 }
 
 void TForm1::CreateMenu()
@@ -186,6 +183,8 @@ void TForm1::FormCreate()
     ExeDir = QCoreApplication::applicationDirPath();
     QDir::setCurrent(ExeDir);   // a failure leaves the current directory as it was
     SettingsFile = SettingsFileFor(ExeDir);
+    // 400 × 400 for the client area below the menu bar.
+    resize(400, 400 + MainMenu1->sizeHint().height());
     // Centred already now, so that a start straight into full screen keeps a
     // centred window to come back to, and covers the primary monitor.
     CenterOnPrimaryMonitor();

@@ -87,7 +87,6 @@ private:
     std::unique_ptr<TMonitorCover> m_otherMonitors;
     bool m_centered = false;
     bool m_picturesTaken = false;
-    bool m_picturesReady = false;
 };
 
 extern TForm1* Form1;
