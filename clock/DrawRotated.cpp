@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -277,10 +278,36 @@ bool CanDraw(TPictureCollectionItem& item, const TDirectDrawSurface& dest, int w
     return pattern.Right > pattern.Left && pattern.Bottom > pattern.Top && LiesInside(pattern, item.Surface());
 }
 
-} // namespace
+// The columns of one row a clip leaves, walked top to bottom. A region's
+// rectangles lie in bands of equal rows, top to bottom and left to right in
+// each band, so the band of a row is found by moving on from the last one.
+class ClipRows {
+public:
+    explicit ClipRows(const QRegion& clip) : m_from(clip.begin()), m_end(clip.end()) {}
 
-void DrawRotated(TPictureCollectionItem& item, TDirectDrawSurface& dest, int X, int Y, int Width, int Height,
-                 int patternIndex, double CenterX, double CenterY, double Angle, const TWrittenSpans& written)
+    // Calls part(first, last) for each run of columns of row py that lies in
+    // the clip and in span. Rows must come in increasing order.
+    template <class Part>
+    void ForEach(int py, Span span, const Part& part)
+    {
+        while (m_from != m_end && m_from->bottom() < py)
+            ++m_from;
+        for (const QRect* rect = m_from; rect != m_end && rect->top() <= py; ++rect) {
+            const long long first = std::max<long long>(span.first, rect->left());
+            const long long last = std::min<long long>(span.last, rect->right());
+            if (first <= last)
+                part(first, last);
+        }
+    }
+
+private:
+    const QRect* m_from;
+    const QRect* m_end;
+};
+
+void Draw(TPictureCollectionItem& item, TDirectDrawSurface& dest, int X, int Y, int Width, int Height,
+          int patternIndex, double CenterX, double CenterY, double Angle, const QRegion* clip,
+          const TWrittenSpans& written)
 {
     if (!CanDraw(item, dest, Width, Height, patternIndex))
         return;
@@ -298,29 +325,66 @@ void DrawRotated(TPictureCollectionItem& item, TDirectDrawSurface& dest, int X, 
     Span columns, rows;
     if (!turned.CoveredBox(dest.Width(), dest.Height(), columns, rows))
         return;
+    // A clip narrows the rows walked, never a row's own stepping: each pixel
+    // samples where the whole draw would have it sample.
+    if (clip) {
+        const QRect bounds = clip->boundingRect();
+        rows.first = std::max<long long>(rows.first, bounds.top());
+        rows.last = std::min<long long>(rows.last, bounds.bottom());
+    }
     const TDirectDrawSurface& source = item.Surface();
     const KeyedBands* keyed = item.Transparent ? &BandsOf(source, sampled) : nullptr;
+    std::optional<ClipRows> clipRows;
+    if (clip)
+        clipRows.emplace(*clip);
     for (long long py = rows.first; py <= rows.last; ++py) {
         FixedLine u{}, v{};
         const Span span = turned.RowSpan(int(py), columns, u, v);
         if (span.IsEmpty())
             continue;
-        std::uint32_t* to = dest.Row(int(py)) + span.first;
-        const long long count = span.last - span.first + 1;
-        if (item.Transparent) {
-            DrawKeyedRow(to, count, source, *keyed, sampled, u, v, int(span.first), int(py), written);
-            continue;
-        }
-        if (written)
-            written(int(py), int(span.first), int(span.last));
-        DrawSpan<false>(to, count, source, u, v, 0);
+        std::uint32_t* row = dest.Row(int(py));
+        const auto drawPart = [&](long long first, long long last) {
+            const long long skipped = first - span.first, count = last - first + 1;
+            const FixedLine partU{u.Start + u.Step * skipped, u.Step}, partV{v.Start + v.Step * skipped, v.Step};
+            if (item.Transparent) {
+                DrawKeyedRow(row + first, count, source, *keyed, sampled, partU, partV, int(first), int(py), written);
+                return;
+            }
+            if (written)
+                written(int(py), int(first), int(last));
+            DrawSpan<false>(row + first, count, source, partU, partV, 0);
+        };
+        if (clipRows)
+            clipRows->ForEach(int(py), span, drawPart);
+        else
+            drawPart(span.first, span.last);
     }
+}
+
+} // namespace
+
+void DrawRotated(TPictureCollectionItem& item, TDirectDrawSurface& dest, int X, int Y, int Width, int Height,
+                 int patternIndex, double CenterX, double CenterY, double Angle, const TWrittenSpans& written)
+{
+    Draw(item, dest, X, Y, Width, Height, patternIndex, CenterX, CenterY, Angle, nullptr, written);
+}
+
+void DrawRotatedClipped(TPictureCollectionItem& item, TDirectDrawSurface& dest, int X, int Y, int Width,
+                        int Height, int patternIndex, double CenterX, double CenterY, double Angle,
+                        const QRegion& clip)
+{
+    if (!clip.isEmpty())
+        Draw(item, dest, X, Y, Width, Height, patternIndex, CenterX, CenterY, Angle, &clip, {});
+}
+
+double TurnOfSteps(int Angle)
+{
+    const long double turn = 6.283185307179586477L;
+    return double(turn * (Angle & 255) / 256);
 }
 
 void DrawRotatedSteps(TPictureCollectionItem& item, TDirectDrawSurface& dest, int X, int Y, int Width, int Height,
                       int patternIndex, double CenterX, double CenterY, int Angle, const TWrittenSpans& written)
 {
-    const long double turn = 6.283185307179586477L;
-    const double angle = double(turn * (Angle & 255) / 256);
-    DrawRotated(item, dest, X, Y, Width, Height, patternIndex, CenterX, CenterY, angle, written);
+    DrawRotated(item, dest, X, Y, Width, Height, patternIndex, CenterX, CenterY, TurnOfSteps(Angle), written);
 }

@@ -3,6 +3,8 @@
 #include "DirectDrawSurface.h"
 #include "PictureCollection.h"
 
+#include <QRegion>
+
 #include <functional>
 
 // Told, row by row, the columns first..last of that row a turned draw may
@@ -23,3 +25,12 @@ void DrawRotated(TPictureCollectionItem& item, TDirectDrawSurface& dest, int X, 
 void DrawRotatedSteps(TPictureCollectionItem& item, TDirectDrawSurface& dest, int X, int Y, int Width, int Height,
                       int patternIndex, double CenterX, double CenterY, int Angle,
                       const TWrittenSpans& written = {});
+
+// The same turned draw, writing only inside clip: each pixel there ends as the
+// whole draw would leave it, and every pixel outside is left alone.
+void DrawRotatedClipped(TPictureCollectionItem& item, TDirectDrawSurface& dest, int X, int Y, int Width,
+                        int Height, int patternIndex, double CenterX, double CenterY, double Angle,
+                        const QRegion& clip);
+
+// A turn of Angle steps of 1/256, in radians, as DrawRotatedSteps takes it.
+double TurnOfSteps(int Angle);

@@ -109,9 +109,7 @@ void KeepOnlyAsked(TScaledPattern& scaled, TDirectDrawSurface& dest)
 }
 
 // Counts the put-backs and, once enough whole ones have shown what is asked
-// for, lets the rest of the window go as the next one begins. The clipped
-// draws of one put-back follow each other with nothing else written to the
-// surface in between.
+// for, lets the rest of the window go as the next one begins.
 void NotePutBack(TScaledPattern& scaled, TDirectDrawSurface& dest, bool continued, const TWindow& asked)
 {
     scaled.Asked = scaled.Asked.United(asked);
@@ -157,7 +155,7 @@ TRect Intersection(const TRect& a, const TRect& b)
 }
 
 void Draw(TPictureCollectionItem& item, TDirectDrawSurface& dest, const TRect& rect, int patternIndex,
-          const TRect* clip)
+          const TRect* clip, TPutBack putBack)
 {
     if (!item.Initialized() || patternIndex < 0 || patternIndex >= item.PatternCount() || IsEmpty(rect))
         return;
@@ -175,7 +173,8 @@ void Draw(TPictureCollectionItem& item, TDirectDrawSurface& dest, const TRect& r
     const TWindow needed{window.Left + (part.Left - left), window.Top + (part.Top - top), part.Right - part.Left,
                          part.Bottom - part.Top};
     TScaledPattern& scaled = ScaledFor(item, patternIndex, rectWidth, rectHeight, window, needed);
-    const bool continued = dest.Serial() == scaled.LastSurfaceSerial && dest.Writes() == scaled.LastSurfaceWrites;
+    const bool continued = putBack == TPutBack::Continues
+        || (dest.Serial() == scaled.LastSurfaceSerial && dest.Writes() == scaled.LastSurfaceWrites);
     const int keptLeft = left + int(scaled.Kept.Left - window.Left), keptTop = top + int(scaled.Kept.Top - window.Top);
     if (item.Transparent) {
         CopyKeyed(scaled, dest, keptLeft, keptTop, part, item.Surface().ColorKey);
@@ -196,11 +195,11 @@ void Draw(TPictureCollectionItem& item, TDirectDrawSurface& dest, const TRect& r
 
 void DrawStretched(TPictureCollectionItem& item, TDirectDrawSurface& dest, const TRect& rect, int patternIndex)
 {
-    Draw(item, dest, rect, patternIndex, nullptr);
+    Draw(item, dest, rect, patternIndex, nullptr, TPutBack::Starts);
 }
 
 void DrawStretchedClipped(TPictureCollectionItem& item, TDirectDrawSurface& dest, const TRect& rect, int patternIndex,
-                          const TRect& clip)
+                          const TRect& clip, TPutBack putBack)
 {
-    Draw(item, dest, rect, patternIndex, &clip);
+    Draw(item, dest, rect, patternIndex, &clip, putBack);
 }

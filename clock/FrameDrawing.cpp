@@ -63,6 +63,16 @@ bool TFrameDrawing::Background::operator==(const Background& other) const
         && PatternIndex == other.PatternIndex;
 }
 
+bool TFrameDrawing::TurnedDraw::Repeats(const TurnedDraw& other) const
+{
+    return Item == other.Item && PictureSerial == other.PictureSerial && PictureWrites == other.PictureWrites
+        && Key == other.Key && Transparent == other.Transparent && PatternIndex == other.PatternIndex
+        && Pattern.Left == other.Pattern.Left && Pattern.Top == other.Pattern.Top
+        && Pattern.Right == other.Pattern.Right && Pattern.Bottom == other.Pattern.Bottom && X == other.X
+        && Y == other.Y && Width == other.Width && Height == other.Height && CenterX == other.CenterX
+        && CenterY == other.CenterY && Angle == other.Angle;
+}
+
 // A surface made anew, or written by anyone but this drawing since its last
 // step, holds nothing this record knows of.
 void TFrameDrawing::CheckUntouched(const TDirectDrawSurface& surface)
@@ -70,8 +80,12 @@ void TFrameDrawing::CheckUntouched(const TDirectDrawSurface& surface)
     if (surface.Serial() == m_surfaceSerial && surface.Writes() == m_surfaceWrites)
         return;
     m_background.reset();
+    m_draws.clear();
     m_beforeClear.reset();
+    m_drawsBeforeClear.clear();
     m_clearValue.reset();
+    m_keeping = false;
+    m_lastDraws.clear();
     m_allChanged = true;
 }
 
@@ -85,18 +99,15 @@ void TFrameDrawing::Record(const QRegion& written)
 {
     if (!m_allChanged)
         m_changed += written;
-    if (m_background)
-        m_overdrawn += written;
 }
 
 void TFrameDrawing::Clear(TDirectDrawSurface& surface, std::uint32_t deviceValue)
 {
     CheckUntouched(surface);
-    m_beforeClear = m_background;
-    m_overdrawnBeforeClear = m_overdrawn;
+    Settle(surface);
+    m_beforeClear = std::exchange(m_background, std::nullopt);
+    m_drawsBeforeClear = std::exchange(m_draws, {});
     m_allChangedBeforeClear = m_allChanged;
-    m_background.reset();
-    m_overdrawn = QRegion();
     m_clearValue = deviceValue;
     m_allChanged = true;
     ClearSurface(surface, deviceValue);
@@ -107,8 +118,11 @@ void TFrameDrawing::DrawStretched(TPictureCollectionItem& item, TDirectDrawSurfa
                                   int patternIndex)
 {
     CheckUntouched(surface);
+    Settle(surface);
     const std::optional<Background> beforeClear = std::exchange(m_beforeClear, std::nullopt);
+    std::vector<TurnedDraw> drawsBeforeClear = std::exchange(m_drawsBeforeClear, {});
     const std::optional<std::uint32_t> clearValue = std::exchange(m_clearValue, std::nullopt);
+    m_draws.clear();
     if (!clearValue) {
         // Over whatever the surface held: nothing left to reason about.
         ::DrawStretched(item, surface, rect, patternIndex);
@@ -121,13 +135,15 @@ void TFrameDrawing::DrawStretched(TPictureCollectionItem& item, TDirectDrawSurfa
                                 &item,            item.Surface().Serial(), item.Transparent, rect,
                                 patternIndex};
     if (beforeClear && *beforeClear == background) {
-        // Outside the overdrawn places the pixels already are this clear and
-        // this draw; only those places are put back.
+        // The surface already is this clear and this draw under the last
+        // frame's turned draws; it keeps them until this frame's draws say
+        // which of them move.
         surface.DropPendingFill();
-        PutBack(item, surface, background, m_overdrawnBeforeClear);
+        m_keeping = true;
+        m_putBackStarted = false;
+        m_lastDraws = std::move(drawsBeforeClear);
+        m_redrawn = QRegion();
         m_allChanged = m_allChangedBeforeClear;
-        if (!m_allChanged)
-            m_changed += m_overdrawnBeforeClear;
     } else {
         ::DrawStretched(item, surface, rect, patternIndex);
         // Whatever of the clear the draw left pending is carried out now: the
@@ -135,12 +151,11 @@ void TFrameDrawing::DrawStretched(TPictureCollectionItem& item, TDirectDrawSurfa
         std::as_const(surface).Bits();
     }
     m_background = background;
-    m_overdrawn = QRegion();
     NoteOwnWrites(surface);
 }
 
 void TFrameDrawing::PutBack(TPictureCollectionItem& item, TDirectDrawSurface& surface, const Background& background,
-                            const QRegion& region)
+                            const QRegion& region, TPutBack putBack)
 {
     // The opaque dial covers its rectangle whole: the clear need only be
     // put back around it.
@@ -157,41 +172,96 @@ void TFrameDrawing::PutBack(TPictureCollectionItem& item, TDirectDrawSurface& su
     }
     for (const QRect& part : restored) {
         const TRect clip{part.left(), part.top(), part.right() + 1, part.bottom() + 1};
-        DrawStretchedClipped(item, surface, background.Rect, background.PatternIndex, clip);
+        DrawStretchedClipped(item, surface, background.Rect, background.PatternIndex, clip, putBack);
+        putBack = TPutBack::Continues;
     }
+}
+
+// Puts the background back over places a draw of the last frame left, and
+// this frame's draws so far over it, in their order, where they reach.
+void TFrameDrawing::Replace(TDirectDrawSurface& surface, const QRegion& places)
+{
+    if (places.isEmpty())
+        return;
+    // All of a frame's put-backs are one put-back of the dial's.
+    PutBack(*m_background->Item, surface, *m_background, places,
+            m_putBackStarted ? TPutBack::Continues : TPutBack::Starts);
+    m_putBackStarted = true;
+    for (const TurnedDraw& draw : m_draws)
+        DrawRotatedClipped(*draw.Item, surface, draw.X, draw.Y, draw.Width, draw.Height, draw.PatternIndex,
+                           draw.CenterX, draw.CenterY, draw.Angle, places.intersected(draw.Places));
+    m_redrawn += places;
+    Record(places);
+}
+
+// Puts back the places of the last frame's draws this frame did not repeat
+// in their place in the sequence.
+void TFrameDrawing::Settle(TDirectDrawSurface& surface)
+{
+    if (!m_keeping)
+        return;
+    for (std::size_t index = m_draws.size(); index < m_lastDraws.size(); ++index)
+        Replace(surface, m_lastDraws[index].Places);
+    m_keeping = false;
+    m_lastDraws.clear();
+    m_redrawn = QRegion();
+    NoteOwnWrites(surface);
+}
+
+void TFrameDrawing::Turned(TurnedDraw draw, TDirectDrawSurface& surface)
+{
+    CheckUntouched(surface);
+    m_beforeClear.reset();
+    m_drawsBeforeClear.clear();
+    m_clearValue.reset();
+    const std::size_t index = m_draws.size();
+    const TurnedDraw* last = m_keeping && index < m_lastDraws.size() ? &m_lastDraws[index] : nullptr;
+    if (last && last->Repeats(draw)) {
+        // Its pixels already show, but where earlier draws were put back or
+        // drawn anew.
+        draw.Places = last->Places;
+        DrawRotatedClipped(*draw.Item, surface, draw.X, draw.Y, draw.Width, draw.Height, draw.PatternIndex,
+                           draw.CenterX, draw.CenterY, draw.Angle, m_redrawn.intersected(draw.Places));
+    } else {
+        if (last)
+            Replace(surface, last->Places);
+        WrittenBands bands;
+        ::DrawRotated(*draw.Item, surface, draw.X, draw.Y, draw.Width, draw.Height, draw.PatternIndex, draw.CenterX,
+                      draw.CenterY, draw.Angle, [&bands](int row, int first, int last) { bands.Add(row, first, last); });
+        draw.Places = bands.Region();
+        if (m_keeping)
+            m_redrawn += draw.Places;
+        Record(draw.Places);
+    }
+    if (m_background)
+        m_draws.push_back(std::move(draw));
+    NoteOwnWrites(surface);
 }
 
 void TFrameDrawing::DrawRotated(TPictureCollectionItem& item, TDirectDrawSurface& surface, int X, int Y, int Width,
                                 int Height, int patternIndex, double CenterX, double CenterY, double Angle)
 {
-    CheckUntouched(surface);
-    m_beforeClear.reset();
-    m_clearValue.reset();
-    WrittenBands bands;
-    ::DrawRotated(item, surface, X, Y, Width, Height, patternIndex, CenterX, CenterY, Angle,
-                  [&bands](int row, int first, int last) { bands.Add(row, first, last); });
-    Record(bands.Region());
-    NoteOwnWrites(surface);
+    const TDirectDrawSurface& picture = item.Surface();
+    const TRect pattern = patternIndex >= 0 && patternIndex < item.PatternCount() ? item.PatternRect(patternIndex)
+                                                                                   : TRect{0, 0, 0, 0};
+    Turned(TurnedDraw{&item, picture.Serial(), picture.Writes(), picture.ColorKey, item.Transparent, patternIndex,
+                      pattern, X, Y, Width, Height, CenterX, CenterY, Angle, QRegion()},
+           surface);
 }
 
 void TFrameDrawing::DrawRotatedSteps(TPictureCollectionItem& item, TDirectDrawSurface& surface, int X, int Y,
                                      int Width, int Height, int patternIndex, double CenterX, double CenterY,
                                      int Angle)
 {
-    CheckUntouched(surface);
-    m_beforeClear.reset();
-    m_clearValue.reset();
-    WrittenBands bands;
-    ::DrawRotatedSteps(item, surface, X, Y, Width, Height, patternIndex, CenterX, CenterY, Angle,
-                       [&bands](int row, int first, int last) { bands.Add(row, first, last); });
-    Record(bands.Region());
-    NoteOwnWrites(surface);
+    DrawRotated(item, surface, X, Y, Width, Height, patternIndex, CenterX, CenterY, TurnOfSteps(Angle));
 }
 
-QRegion TFrameDrawing::TakeChanged(const TDirectDrawSurface& surface)
+QRegion TFrameDrawing::TakeChanged(TDirectDrawSurface& surface)
 {
     CheckUntouched(surface);
+    Settle(surface);
     m_beforeClear.reset();
+    m_drawsBeforeClear.clear();
     m_clearValue.reset();
     const QRegion changed = m_allChanged ? QRegion(Whole(surface)) : m_changed.intersected(Whole(surface));
     m_allChanged = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DirectDrawSurface.h"
+#include "DrawStretched.h"
 #include "PictureCollection.h"
 #include "Rect.h"
 
@@ -9,15 +10,20 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 // The frame's draws onto one drawing surface, with a record of what they
-// changed. A clock frame repeats the last frame's clear and dial and moves
-// only the hands: when a clear and a stretched draw repeat the ones the
-// surface already holds, only the places where turned draws wrote since are
-// put back from the cached dial, and only those places, with the new turned
-// draws, count as changed. Any other sequence, a new surface, or a write to
-// the surface from elsewhere makes the whole surface count as changed. The
-// pixels are always exactly those of the draws done in full.
+// changed. A clock frame repeats the last frame's clear and dial, and of its
+// hands only some move: when a clear and a stretched draw repeat the ones the
+// surface already holds, the surface keeps the last frame's pixels, and each
+// turned draw that differs from the last frame's draw in the same place in
+// the sequence puts its old places back from the cached dial and is drawn
+// anew; a turned draw that repeats the last frame's is drawn only where such
+// places were put back or redrawn. Only those places count as changed. Any
+// other sequence, a new surface, or a write to the surface from elsewhere
+// makes the whole surface count as changed. A frame's draws are settled by
+// the time the changes are taken or the next clear or stretched draw begins:
+// the pixels are then exactly those of the draws done in full.
 class TFrameDrawing {
 public:
     void Clear(TDirectDrawSurface& surface, std::uint32_t deviceValue);
@@ -31,7 +37,7 @@ public:
     // What changed on the surface since the last call, in surface pixels;
     // the whole surface after anything but the steady sequence. The record
     // starts again empty.
-    QRegion TakeChanged(const TDirectDrawSurface& surface);
+    QRegion TakeChanged(TDirectDrawSurface& surface);
 
     // Turned draws are recorded in bands of this many rows, each as wide as
     // the widest row in it: few rectangles, little waste along a slanted
@@ -45,7 +51,7 @@ private:
         std::uint64_t SurfaceSerial;
         int SurfaceWidth, SurfaceHeight;
         std::uint32_t ClearValue;
-        const TPictureCollectionItem* Item;
+        TPictureCollectionItem* Item;
         std::uint64_t ItemSerial;
         bool Transparent;
         TRect Rect;
@@ -54,21 +60,47 @@ private:
         bool operator==(const Background& other) const;
     };
 
+    // One turned draw over the background, and the places it wrote.
+    struct TurnedDraw {
+        TPictureCollectionItem* Item;
+        std::uint64_t PictureSerial, PictureWrites;
+        std::uint32_t Key;
+        bool Transparent;
+        int PatternIndex;
+        TRect Pattern;
+        int X, Y, Width, Height;
+        double CenterX, CenterY, Angle;
+        QRegion Places;
+
+        // The same pixels in the same places.
+        bool Repeats(const TurnedDraw& other) const;
+    };
+
     void NoteOwnWrites(const TDirectDrawSurface& surface);
     void CheckUntouched(const TDirectDrawSurface& surface);
+    void Turned(TurnedDraw draw, TDirectDrawSurface& surface);
     void PutBack(TPictureCollectionItem& item, TDirectDrawSurface& surface, const Background& background,
-                 const QRegion& region);
+                 const QRegion& region, TPutBack putBack);
+    void Replace(TDirectDrawSurface& surface, const QRegion& places);
+    void Settle(TDirectDrawSurface& surface);
     void Record(const QRegion& written);
 
-    // What the surface holds outside m_overdrawn, when known.
+    // What the surface holds under m_draws, the turned draws since, in order.
     std::optional<Background> m_background;
-    QRegion m_overdrawn;
-    // Set by a clear until the next draw: the background the surface held
-    // before, which a repeated dial may keep.
+    std::vector<TurnedDraw> m_draws;
+    // Set by a clear until the next draw: the background and draws the
+    // surface held before, which a repeated dial may keep.
     std::optional<Background> m_beforeClear;
-    QRegion m_overdrawnBeforeClear;
+    std::vector<TurnedDraw> m_drawsBeforeClear;
     bool m_allChangedBeforeClear = true;
     std::optional<std::uint32_t> m_clearValue;
+    // While a frame repeats the last one's background: the last frame's
+    // turned draws, whose places still show until this frame's draw in the
+    // same place replaces them, and where this frame has drawn anew.
+    bool m_keeping = false;
+    bool m_putBackStarted = false;
+    std::vector<TurnedDraw> m_lastDraws;
+    QRegion m_redrawn;
 
     bool m_allChanged = true;
     QRegion m_changed;

@@ -289,4 +289,46 @@ TEST(DrawRotated, RowSpansMatchTheFormulasPixelForPixel)
     EXPECT_GT(written, compared / 20);
 }
 
+// A clipped draw is the whole draw inside the clip and nothing outside it,
+// for clips of one rectangle, several bands, and rows cut into runs; keyed
+// and opaque, at slants where every row steps both coordinates.
+TEST(DrawRotated, AClippedDrawIsTheWholeDrawInsideTheClipAndNothingOutside)
+{
+    const QRegion clips[] = {QRegion(3, 2, 9, 6), QRegion(0, 0, 30, 30).subtracted(QRegion(8, 6, 12, 14)),
+                             QRegion(2, 3, 4, 20) + QRegion(10, 1, 3, 25) + QRegion(1, 12, 28, 2),
+                             QRegion(29, 29, 1, 1), QRegion(-5, -5, 8, 8)};
+    for (const bool transparent : {true, false}) {
+        TPictureCollection items;
+        QImage picture = Gradient(7, 9);
+        for (int y = 0; y < 9; ++y)   // a key border round a rod, as on a hand
+            for (int x = 0; x < 7; ++x)
+                if (x < 2 || x > 4 || y == 0)
+                    picture.setPixel(x, y, qRgb(0, 0, 0));
+        TPictureCollectionItem& item = UploadedItem(items, "rod", picture, transparent);
+        for (const double angle : {0.0, 0.7, 2.3, -1.9, Pi / 2}) {
+            TDirectDrawSurface whole = Background(30, 30);
+            DrawRotated(item, whole, 15, 14, 21, 27, 0, 0.5, 0.8, angle);
+            // Both sides of the clips must hold some of the draw, or the
+            // comparison proves nothing.
+            int inside = 0, outside = 0;
+            for (const QRegion& clip : clips) {
+                TDirectDrawSurface clipped = Background(30, 30);
+                DrawRotatedClipped(item, clipped, 15, 14, 21, 27, 0, 0.5, 0.8, angle, clip);
+                for (int y = 0; y < 30; ++y) {
+                    for (int x = 0; x < 30; ++x) {
+                        const bool in = clip.contains(QPoint(x, y)), drawn = whole.Pixel(x, y) != ColourOf('o');
+                        inside += in && drawn;
+                        outside += !in && drawn;
+                        ASSERT_EQ(clipped.Pixel(x, y), in ? whole.Pixel(x, y) : ColourOf('o'))
+                            << "angle " << angle << " clip " << clip.boundingRect().x() << ","
+                            << clip.boundingRect().y() << " at " << x << "," << y;
+                    }
+                }
+            }
+            EXPECT_GT(inside, 0) << "angle " << angle;
+            EXPECT_GT(outside, 0) << "angle " << angle;
+        }
+    }
+}
+
 } // namespace

@@ -423,6 +423,26 @@ TEST_F(StretchedFromFile, PutBacksWithNothingWrittenBetweenThemCountAsOne)
     EXPECT_EQ(items[0].Scaled().Pixels.size(), whole);
 }
 
+// A frame puts back its hands' old places between its own draws: the parts
+// that say they continue the put-back before them count with it, so the
+// copy is trimmed after a minute of frames, not half of one.
+TEST_F(StretchedFromFile, PartsThatContinueAPutBackCountWithItThoughWritesComeBetween)
+{
+    TDirectDrawSurface surface(64, 64);
+    DrawStretched(items[0], surface, rect, 0);
+    const std::size_t whole = items[0].Scaled().Pixels.size();
+    for (int second = 1; second <= 61; ++second) {
+        surface.SetPixel(0, 0, 0x123456);
+        DrawStretchedClipped(items[0], surface, rect, 0, asked);
+        surface.SetPixel(0, 0, 0x654321);   // a hand drawn between the parts
+        DrawStretchedClipped(items[0], surface, rect, 0, Moving(second - 1), TPutBack::Continues);
+        if (second == 45)
+            EXPECT_EQ(items[0].Scaled().Pixels.size(), whole);
+    }
+    EXPECT_EQ(items[0].Scaled().Pixels.size(), std::size_t(48 * 36));
+    ExpectDrawnInFull(surface, Moving(0), "kept part");
+}
+
 // The file gone, a part let go cannot come back: the draw says why and
 // writes nothing, and draws from what is kept go on; the file back, all is
 // drawn again.
