@@ -21,7 +21,7 @@ cleanup() {
 }
 trap cleanup EXIT
 cp "$build/shell/pendral" "$work/pendral"
-export XDG_RUNTIME_DIR=$work ALSOFT_DRIVERS=null
+export XDG_RUNTIME_DIR=$work
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 rss_mib() { awk '/^VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/$1/status"; }
@@ -38,7 +38,7 @@ measure() {    # label display size clock-arguments...
     local label=$1 display=$2 size=$3
     shift 3
     [ -n "${KEEP_SERVER:-}" ] || start_server "$display" "$size"
-    DISPLAY=":$display" "$work/pendral" "$@" >/dev/null 2>&1 &
+    DISPLAY=":$display" ALSOFT_DRIVERS=${DRIVERS:-null} "$work/pendral" "$@" >/dev/null 2>&1 &
     local clock=$!
     DISPLAY=":$display" xclock -update 1 >/dev/null 2>&1 &
     local xclock=$!
@@ -60,10 +60,14 @@ measure() {    # label display size clock-arguments...
     wait "$clock" "$xclock" 2>/dev/null || true
 }
 
-echo "CPU over ${seconds} s after ${settle} s, OpenAL null device, sound on (goal for the window: <= 0.15 %)"
+echo "CPU over ${seconds} s after ${settle} s, sound on (goals: window <= 0.15 %, 3840x2160 <= 0.3 %)"
 measure "400x400 window, device open, tick on" 81 1920x1080
-measure "full screen 1920x1080" 82 1920x1080 fullscreen
-measure "full screen 3840x2160" 83 3840x2160 fullscreen
+measure "full screen 1920x1080, device open, tick on" 82 1920x1080 fullscreen
+measure "full screen 3840x2160, device open, tick on" 83 3840x2160 fullscreen
+# No sound device at all (a driver list OpenAL does not know): the clock
+# runs silent, and the figure is the drawing's alone.
+DRIVERS=none measure "full screen 1920x1080, no sound device" 85 1920x1080 fullscreen
+DRIVERS=none measure "full screen 3840x2160, no sound device" 86 3840x2160 fullscreen
 
 # The screen-saver host's run: the clock draws into a window the host made
 # (here a bare Qt window standing in for the host's); a program without that
