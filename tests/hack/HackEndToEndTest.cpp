@@ -32,20 +32,6 @@ QProcessEnvironment SilentSound()
 bool IsBlack(QRgb pixel) { return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) < 16; }
 bool IsLit(QRgb pixel) { return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) > 40; }
 
-// The screen once it passes the test, or the last one taken.
-QImage ScreenWhen(const XvfbServer& server, const std::function<bool(const QImage&)>& ready, int timeoutMs = 8000)
-{
-    QImage screen;
-    const QDeadlineTimer deadline(timeoutMs);
-    do {
-        screen = GrabScreen(server);
-        if (!screen.isNull() && ready(screen))
-            return screen;
-        QThread::msleep(200);
-    } while (!deadline.hasExpired());
-    return screen;
-}
-
 class HackEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override

@@ -155,9 +155,11 @@ TEST_P(ScreenSaverStart, CoversTheScreenAsTheDesktopsScreenSaverUntilShift)
     EXPECT_EQ(PendralWindows(Server()), QStringList{program.Window()}) << "an error box came up";
 
     const QRect screen = program.Screen();
-    ExpectClockShowsHalfPastThree(GrabScreen(Server()), QPoint(screen.width() / 2, screen.height() / 2),
-                                  screen.height());
-    QThread::msleep(2000);
+    const QPoint pivot(screen.width() / 2, screen.height() / 2);
+    const QImage shown =
+        ScreenWhen(Server(), [&](const QImage& s) { return ClockDrawnAt(s, pivot, screen.height()); });
+    ExpectClockShowsHalfPastThree(shown, pivot, screen.height());
+    QThread::msleep(4000);
 
     Press(Server(), QStringLiteral("shift"));
     const qint64 ranMs = running.elapsed();
@@ -166,12 +168,16 @@ TEST_P(ScreenSaverStart, CoversTheScreenAsTheDesktopsScreenSaverUntilShift)
     EXPECT_EQ(program.Settings(), QByteArray("[geral]\nsom=1\n"));
 
     // One click per new second from the end of the start-up, which takes
-    // under two seconds, to the key press.
+    // under two seconds, to the key press. The first seconds' clicks carry
+    // the start-up (the first frame takes the pictures and draws the whole
+    // dial), which a slow build under load stretches: their spacing is not
+    // the clock's.
     const Recording recording = sound.TakeRecording();
     const std::vector<double> clicks = TimesHeard(recording, Clicks(recording.samples));
     EXPECT_GE(clicks.size(), std::size_t(ranMs / 1000 - 2)) << "in " << ranMs << " ms";
     EXPECT_LE(clicks.size(), std::size_t(ranMs / 1000 + 1)) << "in " << ranMs << " ms";
-    for (std::size_t i = 2; i < clicks.size(); ++i)
+    ASSERT_GE(clicks.size(), 4u) << "too short a run to hear the clock's seconds";
+    for (std::size_t i = 3; i < clicks.size(); ++i)
         EXPECT_NEAR(clicks[i] - clicks[i - 1], 1.0, 0.15) << "between clicks " << i - 1 << " and " << i;
 }
 

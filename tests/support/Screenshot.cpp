@@ -2,8 +2,10 @@
 
 #include "Xvfb.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 QImage GrabScreen(const XvfbServer& server)
 {
@@ -18,4 +20,17 @@ QImage GrabScreen(const XvfbServer& server)
     if (!grab.waitForFinished(15000) || grab.exitCode() != 0)
         return {};
     return QImage(file).convertToFormat(QImage::Format_RGB32);
+}
+
+QImage ScreenWhen(const XvfbServer& server, const std::function<bool(const QImage&)>& ready, int timeoutMs)
+{
+    QImage screen;
+    const QDeadlineTimer deadline(timeoutMs);
+    do {
+        screen = GrabScreen(server);
+        if (!screen.isNull() && ready(screen))
+            return screen;
+        QThread::msleep(200);
+    } while (!deadline.hasExpired());
+    return screen;
 }

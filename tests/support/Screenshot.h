@@ -2,7 +2,13 @@
 
 #include <QImage>
 
+#include <functional>
+
 class XvfbServer;
 
 // The whole screen of the test's X server, as a person would see it.
 QImage GrabScreen(const XvfbServer& server);
+
+// The screen once it passes the test, or the last one taken when the time
+// runs out: a program draws its first frame a little after its window maps.
+QImage ScreenWhen(const XvfbServer& server, const std::function<bool(const QImage&)>& ready, int timeoutMs = 8000);
