@@ -84,7 +84,6 @@ void TFrameDrawing::CheckUntouched(const TDirectDrawSurface& surface)
     m_beforeClear.reset();
     m_drawsBeforeClear.clear();
     m_clearValue.reset();
-    m_keeping = false;
     m_lastDraws.clear();
     m_allChanged = true;
 }
@@ -139,7 +138,6 @@ void TFrameDrawing::DrawStretched(TPictureCollectionItem& item, TDirectDrawSurfa
         // frame's turned draws; it keeps them until this frame's draws say
         // which of them move.
         surface.DropPendingFill();
-        m_keeping = true;
         m_putBackStarted = false;
         m_lastDraws = std::move(drawsBeforeClear);
         m_redrawn = QRegion();
@@ -198,11 +196,10 @@ void TFrameDrawing::Replace(TDirectDrawSurface& surface, const QRegion& places)
 // in their place in the sequence.
 void TFrameDrawing::Settle(TDirectDrawSurface& surface)
 {
-    if (!m_keeping)
+    if (m_lastDraws.empty())
         return;
     for (std::size_t index = m_draws.size(); index < m_lastDraws.size(); ++index)
         Replace(surface, m_lastDraws[index].Places);
-    m_keeping = false;
     m_lastDraws.clear();
     m_redrawn = QRegion();
     NoteOwnWrites(surface);
@@ -215,7 +212,7 @@ void TFrameDrawing::Turned(TurnedDraw draw, TDirectDrawSurface& surface)
     m_drawsBeforeClear.clear();
     m_clearValue.reset();
     const std::size_t index = m_draws.size();
-    const TurnedDraw* last = m_keeping && index < m_lastDraws.size() ? &m_lastDraws[index] : nullptr;
+    const TurnedDraw* last = index < m_lastDraws.size() ? &m_lastDraws[index] : nullptr;
     if (last && last->Repeats(draw)) {
         // Its pixels already show, but where earlier draws were put back or
         // drawn anew.
@@ -229,7 +226,7 @@ void TFrameDrawing::Turned(TurnedDraw draw, TDirectDrawSurface& surface)
         ::DrawRotated(*draw.Item, surface, draw.X, draw.Y, draw.Width, draw.Height, draw.PatternIndex, draw.CenterX,
                       draw.CenterY, draw.Angle, [&bands](int row, int first, int last) { bands.Add(row, first, last); });
         draw.Places = bands.Region();
-        if (m_keeping)
+        if (!m_lastDraws.empty())
             m_redrawn += draw.Places;
         Record(draw.Places);
     }

@@ -94,13 +94,13 @@ private:
     std::vector<TurnedDraw> m_drawsBeforeClear;
     bool m_allChangedBeforeClear = true;
     std::optional<std::uint32_t> m_clearValue;
-    // While a frame repeats the last one's background: the last frame's
-    // turned draws, whose places still show until this frame's draw in the
-    // same place replaces them, and where this frame has drawn anew.
-    bool m_keeping = false;
-    bool m_putBackStarted = false;
+    // While a frame repeats the last one's background, until it is settled:
+    // the last frame's turned draws, whose places still show until this
+    // frame's draw in the same place replaces them; where this frame has put
+    // back or drawn anew; and whether it has put anything back yet.
     std::vector<TurnedDraw> m_lastDraws;
     QRegion m_redrawn;
+    bool m_putBackStarted = false;
 
     bool m_allChanged = true;
     QRegion m_changed;

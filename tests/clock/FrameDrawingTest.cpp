@@ -100,15 +100,17 @@ TEST(FrameDrawing, EveryFrameIsTheFrameDrawnInFullAndItsChangesHoldAllThatDiffer
         TDirectDrawSurface expected(40, 38);
         DrawInFull(reference, expected, draws);
         const bool whole = changed == QRegion(0, 0, 40, 38);
-        if (frame == 0 || frame == 120)
+        if (frame == 0 || frame == 120) {
             EXPECT_TRUE(whole) << "frame " << frame;
+        }
         partial += !whole;
         for (int y = 0; y < 38; ++y) {
             for (int x = 0; x < 40; ++x) {
                 ASSERT_EQ(surface.Pixel(x, y), expected.Pixel(x, y)) << "frame " << frame << " at " << x << "," << y;
-                if (frame > 0)
+                if (frame > 0) {
                     ASSERT_TRUE(before.Pixel(x, y) == expected.Pixel(x, y) || changed.contains(QPoint(x, y)))
                         << "frame " << frame << " changed at " << x << "," << y << " outside the changes";
+                }
             }
         }
         before = std::move(expected);
