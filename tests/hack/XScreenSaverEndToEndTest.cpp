@@ -148,13 +148,8 @@ TEST_F(XScreenSaverHost, ActivateShowsTheClockDeactivateEndsItWithZero)
     ExitWatch watch(*hack);
 
     // The daemon's window covers the screen; the dial fills its height.
-    QImage screen;
-    const QDeadlineTimer deadline(10000);
-    do {
-        QThread::msleep(300);
-        screen = GrabScreen(server);
-    } while (!deadline.hasExpired()
-             && (screen.isNull() || !ClockDrawnAt(screen, QPoint(512, 384), 768)));
+    const QImage screen =
+        ScreenWhen(server, [](const QImage& s) { return ClockDrawnAt(s, QPoint(512, 384), 768); }, 10000);
     ASSERT_EQ(screen.size(), QSize(1024, 768));
     ExpectClockShowsHalfPastThree(screen, QPoint(512, 384), 768);
 

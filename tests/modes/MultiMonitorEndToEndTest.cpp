@@ -103,14 +103,9 @@ TEST_F(TwoMonitors, ScreenSaverRunPutsAClockOnEachAndEndsOnAMoveOverTheSecond)
     EXPECT_FALSE(WindowAt(server, windows, kSecond).isEmpty()) << "the second monitor is not covered";
     EXPECT_EQ(ScreenSaverWindowOnRoot(server), main.toULong()) << "the flag does not name the main window";
 
-    QImage screen;
-    const QDeadlineTimer deadline(8000);
-    do {
-        QThread::msleep(300);
-        screen = GrabScreen(server);
-    } while (!deadline.hasExpired()
-             && (screen.isNull() || !ClockDrawnAt(screen, QPoint(512, 384), 768)
-                 || !ClockDrawnAt(screen, QPoint(1536, 384), 768)));
+    const QImage screen = ScreenWhen(server, [](const QImage& s) {
+        return ClockDrawnAt(s, QPoint(512, 384), 768) && ClockDrawnAt(s, QPoint(1536, 384), 768);
+    });
     ASSERT_EQ(screen.size(), QSize(2048, 768));
     {
         SCOPED_TRACE("primary monitor");

@@ -5,7 +5,6 @@
 #include "WaveBackend.h"
 #include "Xvfb.h"
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -380,11 +379,8 @@ TEST_P(FullScreenAtDepth, DrawsTheDialOverTheScreensHeight)
     EXPECT_EQ(geometry, program.Screen()) << Describe(geometry);
     EXPECT_EQ(PendralWindows(program.Server()), QStringList{program.Window()}) << "an error box came up";
 
-    QImage screen;
-    const QDeadlineTimer deadline(5000);
-    do {
-        screen = GrabScreen(program.Server());
-    } while (!deadline.hasExpired() && (screen.isNull() || !IsLit(screen.pixel(512, 384 - 150))));
+    const QImage screen =
+        ScreenWhen(program.Server(), [](const QImage& s) { return IsLit(s.pixel(512, 384 - 150)); }, 5000);
     ASSERT_EQ(screen.size(), QSize(1024, 768));
 
     const int margin = 768 * 3 / 100;
