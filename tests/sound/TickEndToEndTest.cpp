@@ -7,12 +7,23 @@
 #include <QtEndian>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTime>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr int kRunMs = 4500;
+constexpr int kRunMs = 4000;
+
+// Lets the clock run for at least kRunMs and ends half-way through a second,
+// so that the last second's tick has long been played and recorded when the
+// program is asked to end: a run of 4 to 5 seconds then holds 4 or 5 new
+// seconds, never one cut short by the device closing.
+void RunToMidSecond()
+{
+    QThread::msleep(kRunMs);
+    QThread::msleep((1500 - QTime::currentTime().msec()) % 1000);
+}
 
 // The energy one play of the program's own tick brings into a recording.
 double EnergyOfOneTick()
@@ -27,16 +38,15 @@ double EnergyOfOneTick()
     return EnergyOfOnePlay(samples, int(wave.SamplesPerSec()));
 }
 
-// A run of about kRunMs (plus the start and the end) that ticked once every
-// second: one tick's sound per second, the device awake only around it.
+// A run of RunToMidSecond (plus the start) that ticked once every second: one tick's sound per second, the device awake only around it.
 void ExpectOneTickASecond(const Recording& recording)
 {
     ASSERT_TRUE(recording.opened) << "nothing was recorded";
     const std::vector<Click> clicks = Clicks(recording.samples);
-    // The first timer event plays at once, wherever in its second the clock
-    // starts; from then on every new second brings one click.
+    // Every new second brings one click: those of the run, and one or two
+    // more while the window was coming up.
     EXPECT_GE(clicks.size(), std::size_t(kRunMs / 1000));
-    EXPECT_LE(clicks.size(), std::size_t(kRunMs / 1000 + 2));
+    EXPECT_LE(clicks.size(), std::size_t(kRunMs / 1000 + 3));
     const double oneTick = EnergyOfOneTick();
     ASSERT_GT(oneTick, 0) << "the tick resource is missing";
     // The device's resampler smooths the click a little, so it keeps most of
@@ -47,9 +57,9 @@ void ExpectOneTickASecond(const Recording& recording)
         EXPECT_LT(click.energy / oneTick, 1.1) << "the click at sample " << click.start << " is not one tick";
     }
 
-    // The device slept between the ticks, so it wrote far less than the
-    // run's seconds of sound; and the ticks sounded a second apart.
-    EXPECT_LT(recording.samples.size(), std::size_t(WaveBackend::kRate * kRunMs / 1000 / 4));
+    // The device slept between the ticks, so it wrote far less than a
+    // second of sound for each of them; and the ticks sounded a second apart.
+    EXPECT_LT(recording.samples.size(), WaveBackend::kRate * clicks.size() / 4);
     const std::vector<double> heard = TimesHeard(recording, clicks);
     EXPECT_GE(heard.size() + 1, clicks.size()) << "only the last click may sound as the device closes";
     // The first new second may come late, while the window is still being
@@ -69,13 +79,13 @@ protected:
         ASSERT_FALSE(program.isEmpty()) << "the program is not built";
     }
 
-    // Runs the clock for kRunMs after its window appeared and returns what
-    // it played.
+    // Runs the clock from its window's appearance to RunToMidSecond and
+    // returns what it played.
     Recording RecordRun(const QStringList& args)
     {
         PendralProcess run(program, &server, PendralLaunch{args, {}, backend.Environment()});
         EXPECT_FALSE(run.WaitForWindow().isEmpty()) << "no window";
-        QThread::msleep(kRunMs);
+        RunToMidSecond();
         // The recording is complete once the program has closed its device.
         EXPECT_EQ(run.Terminate(), 0);
         return backend.TakeRecording();
@@ -109,7 +119,7 @@ TEST_F(TickEndToEnd, AHiddenWindowStillTicks)
     const QString window = run.WaitForWindow();
     ASSERT_FALSE(window.isEmpty()) << "no window";
     XdoTool(server, {QStringLiteral("windowunmap"), QStringLiteral("--sync"), window});
-    QThread::msleep(kRunMs);
+    RunToMidSecond();
     EXPECT_TRUE(XdoTool(server, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                  QStringLiteral("--name"), QStringLiteral("^Pendral$")})
                     .isEmpty())
