@@ -38,7 +38,8 @@ double EnergyOfOneTick()
     return EnergyOfOnePlay(samples, int(wave.SamplesPerSec()));
 }
 
-// A run of RunToMidSecond (plus the start) that ticked once every second: one tick's sound per second, the device awake only around it.
+// A run of RunToMidSecond (plus the start) that ticked once every second:
+// one tick's sound per second, the device awake only around it.
 void ExpectOneTickASecond(const Recording& recording)
 {
     ASSERT_TRUE(recording.opened) << "nothing was recorded";
