@@ -1,5 +1,7 @@
 #include "DrawRotated.h"
 
+#include "KeyedSpan.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -151,19 +153,14 @@ private:
     double m_uPerPixel, m_vPerPixel;
 };
 
-template <bool Keyed>
-void DrawSpan(std::uint32_t* to, long long count, const TDirectDrawSurface& source, FixedLine u, FixedLine v,
-              std::uint32_t key)
+// One run of an opaque draw: every pixel takes its sample.
+void DrawSpan(std::uint32_t* to, long long count, const TDirectDrawSurface& source, FixedLine u, FixedLine v)
 {
     const std::uint32_t* pixels = source.Bits();
     const long long stride = source.Width();
     long long uAt = u.Start, vAt = v.Start;
     for (long long i = 0; i < count; ++i) {
-        const std::uint32_t pixel = pixels[(vAt >> 32) * stride + (uAt >> 32)];
-        if constexpr (Keyed)
-            to[i] = pixel == key ? to[i] : pixel;
-        else
-            to[i] = pixel;
+        to[i] = pixels[(vAt >> 32) * stride + (uAt >> 32)];
         uAt += u.Step;
         vAt += v.Step;
     }
@@ -231,35 +228,46 @@ const KeyedBands& BandsOf(const TDirectDrawSurface& source, const TRect& sampled
     return replaced.bands;
 }
 
-// One row of a keyed draw, walked only where its samples fall in a band.
-// Each pixel keeps the sample the whole row's stepping gives it.
+// One row of a keyed draw, walked only where its samples fall in the bands
+// it crosses. A slanted row crosses a few bands in a run of pixels: it is cut
+// once, to the hull of those bands, since a cut costs more than the few key
+// pixels the hull adds. Each pixel keeps the sample the whole row's stepping
+// gives it.
 void DrawKeyedRow(std::uint32_t* to, long long count, const TDirectDrawSurface& source, const KeyedBands& keyed,
                   const TRect& sampled, FixedLine u, FixedLine v, int firstColumn, int row, const TWrittenSpans& written)
 {
     const long long vFirst = v.Start >> 32, vLast = (v.Start + v.Step * (count - 1)) >> 32;
     const int last = int(keyed.bands.size()) - 1;
-    const int sampledTop = sampled.Top, sampledLeft = sampled.Left, sampledRight = sampled.Right;
-    const int from = std::clamp(int((std::min(vFirst, vLast) - sampledTop) / KeyedBands::Rows), 0, last);
-    const int through = std::clamp(int((std::max(vFirst, vLast) - sampledTop) / KeyedBands::Rows), 0, last);
+    int from = std::clamp(int((std::min(vFirst, vLast) - sampled.Top) / KeyedBands::Rows), 0, last);
+    int through = std::clamp(int((std::max(vFirst, vLast) - sampled.Top) / KeyedBands::Rows), 0, last);
+    while (from <= through && keyed.bands[from].Left >= keyed.bands[from].Right)
+        ++from;
+    while (through >= from && keyed.bands[through].Left >= keyed.bands[through].Right)
+        --through;
+    if (from > through)
+        return;
+    int left = sampled.Right, right = sampled.Left;
     for (int index = from; index <= through; ++index) {
-        const TRect& band = keyed.bands[index];
-        if (band.Left >= band.Right)
-            continue;
-        // The whole row lies inside the sampled part already: a cut that
-        // the band does not narrow needs no division.
-        Span steps{0, count - 1};
-        if (from != through)
-            steps = v.Inside((long long)band.Top << 32, (long long)band.Bottom << 32, steps);
-        if (band.Left > sampledLeft || band.Right < sampledRight)
-            steps = u.Inside((long long)band.Left << 32, (long long)band.Right << 32, steps);
-        if (steps.IsEmpty())
-            continue;
-        const FixedLine bandU{u.Start + u.Step * steps.first, u.Step};
-        const FixedLine bandV{v.Start + v.Step * steps.first, v.Step};
-        DrawSpan<true>(to + steps.first, steps.last - steps.first + 1, source, bandU, bandV, source.ColorKey);
-        if (written)
-            written(row, int(firstColumn + steps.first), int(firstColumn + steps.last));
+        if (keyed.bands[index].Left < keyed.bands[index].Right) {
+            left = std::min(left, keyed.bands[index].Left);
+            right = std::max(right, keyed.bands[index].Right);
+        }
     }
+    // The whole row lies inside the sampled part already: a cut that the
+    // hull does not narrow needs no division.
+    Span steps{0, count - 1};
+    const int top = keyed.bands[from].Top, bottom = keyed.bands[through].Bottom;
+    if (top > sampled.Top || bottom < sampled.Bottom)
+        steps = v.Inside((long long)top << 32, (long long)bottom << 32, steps);
+    if (left > sampled.Left || right < sampled.Right)
+        steps = u.Inside((long long)left << 32, (long long)right << 32, steps);
+    if (steps.IsEmpty())
+        return;
+    DrawKeyedRun(TKeyedRun{to + steps.first, steps.last - steps.first + 1, source.Bits(), source.Width(),
+                           source.Height(), u.Start + u.Step * steps.first, u.Step, v.Start + v.Step * steps.first,
+                           v.Step, source.ColorKey});
+    if (written)
+        written(row, int(firstColumn + steps.first), int(firstColumn + steps.last));
 }
 
 bool LiesInside(const TRect& pattern, const TDirectDrawSurface& surface)
@@ -352,7 +360,7 @@ void Draw(TPictureCollectionItem& item, TDirectDrawSurface& dest, int X, int Y, 
             }
             if (written)
                 written(int(py), int(first), int(last));
-            DrawSpan<false>(row + first, count, source, partU, partV, 0);
+            DrawSpan(row + first, count, source, partU, partV);
         };
         if (clipRows)
             clipRows->ForEach(int(py), span, drawPart);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+// One row's run of a keyed turned draw: the n-th of count pixels takes the
+// source pixel at column (uStart + n·uStep) >> 32 of row (vStart + n·vStep)
+// >> 32, unless that pixel is the key, where the destination is left alone.
+// Every sample must lie inside the source; the caller has cut the run so.
+struct TKeyedRun {
+    std::uint32_t* To;
+    long long Count;
+    const std::uint32_t* Source;
+    long long SourceStride, SourceRows;
+    long long UStart, UStep, VStart, VStep;
+    std::uint32_t Key;
+};
+
+// Draws the run with the widest vector gathers the processor has.
+void DrawKeyedRun(const TKeyedRun& run);
+
+// The plain loop, one pixel at a time.
+void DrawKeyedRunPortable(const TKeyedRun& run);
+
+// The loop in 8-pixel gathers on a processor with AVX-512, or null on any
+// other. Every pixel ends as the plain loop leaves it.
+using TKeyedRunDrawer = void (*)(const TKeyedRun& run);
+TKeyedRunDrawer WideKeyedRunDrawer();
