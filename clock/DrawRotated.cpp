@@ -18,9 +18,19 @@ constexpr double FixedOne = 4294967296.0;
 // decision and keeps every sum of two coordinates inside 64 bits.
 constexpr double FixedLimit = 536870912.0;
 
+// Rounds half away from zero, as llround does, without the library call a
+// row would pay twice. A double of 2^52 or more is whole already, and one
+// below converts and comes back exactly, so the remainder is exact.
+long long RoundHalfAway(double value)
+{
+    const long long whole = (long long)value;
+    const double rest = value - double(whole);
+    return whole + (rest >= 0.5) - (rest <= -0.5);
+}
+
 long long ToFixed(double value)
 {
-    return std::llround(std::clamp(value, -FixedLimit, FixedLimit) * FixedOne);
+    return RoundHalfAway(std::clamp(value, -FixedLimit, FixedLimit) * FixedOne);
 }
 
 long long FloorDiv(long long a, long long b)   // b > 0
@@ -73,7 +83,9 @@ public:
         : m_pattern(pattern), m_sampled(sampled), m_x(x), m_y(y), m_width(width), m_height(height), m_centerX(centerX),
           m_centerY(centerY), m_cos(std::cos(angle)), m_sin(std::sin(angle)),
           m_uPerPixel(double(pattern.Right - pattern.Left) / width),
-          m_vPerPixel(double(pattern.Bottom - pattern.Top) / height)
+          m_vPerPixel(double(pattern.Bottom - pattern.Top) / height), m_uStep(m_cos * m_uPerPixel),
+          m_vStep(-m_sin * m_vPerPixel), m_uStepFixed(ToFixed(m_uStep)), m_vStepFixed(ToFixed(m_vStep)),
+          m_uStepInverse(1 / m_uStep), m_vStepInverse(1 / m_vStep)
     {
     }
 
@@ -102,18 +114,16 @@ public:
     {
         const double dy = double(py) - m_y;
         const double uAt = m_pattern.Left + m_centerX * (m_pattern.Right - m_pattern.Left) + dy * m_sin * m_uPerPixel;
-        const double uStep = m_cos * m_uPerPixel;
         const double vAt = m_pattern.Top + m_centerY * (m_pattern.Bottom - m_pattern.Top) + dy * m_cos * m_vPerPixel;
-        const double vStep = -m_sin * m_vPerPixel;
         // A floating-point estimate first, a pixel wider on each side than
         // needed; the exact cut is then made in fixed point.
-        columns = Estimate(uAt, uStep, m_sampled.Left, m_sampled.Right, columns);
-        columns = Estimate(vAt, vStep, m_sampled.Top, m_sampled.Bottom, columns);
+        columns = Estimate(uAt, m_uStep, m_uStepInverse, m_sampled.Left, m_sampled.Right, columns);
+        columns = Estimate(vAt, m_vStep, m_vStepInverse, m_sampled.Top, m_sampled.Bottom, columns);
         if (columns.IsEmpty())
             return columns;
         const double dx = double(columns.first) - m_x;
-        u = FixedLine{ToFixed(uAt + uStep * dx), ToFixed(std::clamp(uStep, -FixedLimit, FixedLimit))};
-        v = FixedLine{ToFixed(vAt + vStep * dx), ToFixed(std::clamp(vStep, -FixedLimit, FixedLimit))};
+        u = FixedLine{ToFixed(uAt + m_uStep * dx), m_uStepFixed};
+        v = FixedLine{ToFixed(vAt + m_vStep * dx), m_vStepFixed};
         Span steps{0, columns.last - columns.first};
         steps = u.Inside(Fixed(m_sampled.Left), Fixed(m_sampled.Right), steps);
         steps = v.Inside(Fixed(m_sampled.Top), Fixed(m_sampled.Bottom), steps);
@@ -134,13 +144,17 @@ private:
     }
 
     // Narrows columns to those whose at + step·(px − X) may lie in [low, high).
-    Span Estimate(double at, double step, int low, int high, Span columns) const
+    // The step's inverse stands in for a division: its error is far below
+    // the pixel of margin, unless the step is so small that it overflows.
+    Span Estimate(double at, double step, double inverse, int low, int high, Span columns) const
     {
         if (!std::isfinite(at))
             return Span{1, 0};
         if (step == 0)
             return at >= low - 1 && at <= high + 1 ? columns : Span{1, 0};
-        const double t1 = (low - at) / step, t2 = (high - at) / step;
+        const bool usable = std::isfinite(inverse);
+        const double t1 = usable ? (low - at) * inverse : (low - at) / step;
+        const double t2 = usable ? (high - at) * inverse : (high - at) / step;
         const double from = m_x + std::min(t1, t2) - 1, to = m_x + std::max(t1, t2) + 1;
         const double first = std::max(std::floor(from), double(columns.first));
         const double last = std::min(std::ceil(to), double(columns.last));
@@ -151,6 +165,11 @@ private:
     int m_x, m_y, m_width, m_height;
     double m_centerX, m_centerY, m_cos, m_sin;
     double m_uPerPixel, m_vPerPixel;
+    // Along a row, in source pixels per surface pixel, as doubles and in
+    // fixed point, and the doubles' inverses.
+    double m_uStep, m_vStep;
+    long long m_uStepFixed, m_vStepFixed;
+    double m_uStepInverse, m_vStepInverse;
 };
 
 // One run of an opaque draw: every pixel takes its sample.
