@@ -272,13 +272,14 @@ void DrawKeyedRow(std::uint32_t* to, long long count, const TDirectDrawSurface& 
             right = std::max(right, keyed.bands[index].Right);
         }
     }
-    // The whole row lies inside the sampled part already: a cut that the
-    // hull does not narrow needs no division.
+    // A cut that leaves every sample of the run where it was needs no
+    // division: the rows always, unless a band of key was dropped at an end.
     Span steps{0, count - 1};
     const int top = keyed.bands[from].Top, bottom = keyed.bands[through].Bottom;
-    if (top > sampled.Top || bottom < sampled.Bottom)
+    if (std::min(vFirst, vLast) < top || std::max(vFirst, vLast) >= bottom)
         steps = v.Inside((long long)top << 32, (long long)bottom << 32, steps);
-    if (left > sampled.Left || right < sampled.Right)
+    const long long uFirst = u.Start >> 32, uLast = (u.Start + u.Step * (count - 1)) >> 32;
+    if (std::min(uFirst, uLast) < left || std::max(uFirst, uLast) >= right)
         steps = u.Inside((long long)left << 32, (long long)right << 32, steps);
     if (steps.IsEmpty())
         return;
