@@ -1,6 +1,6 @@
 #include "DrawRotated.h"
 
-#include "KeyedSpan.h"
+#include "KeyedRun.h"
 
 #include <algorithm>
 #include <cmath>

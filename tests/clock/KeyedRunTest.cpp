@@ -1,4 +1,4 @@
-#include "KeyedSpan.h"
+#include "KeyedRun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "KeyedSpan.h"
+#include "KeyedRun.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
