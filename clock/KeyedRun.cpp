@@ -53,7 +53,7 @@ __attribute__((target("avx512f,avx512vl,avx512dq"))) void DrawKeyedRunWide(const
 TKeyedRunDrawer WideKeyedRunDrawer()
 {
 #ifdef PENDRAL_WIDE_KEYED_RUN
-    static const bool usable = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl")
+    const bool usable = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl")
         && __builtin_cpu_supports("avx512dq");
     return usable ? DrawKeyedRunWide : nullptr;
 #else
@@ -63,6 +63,7 @@ TKeyedRunDrawer WideKeyedRunDrawer()
 
 void DrawKeyedRun(const TKeyedRun& run)
 {
+    // The processor is asked once.
     static const TKeyedRunDrawer wide = WideKeyedRunDrawer();
     // The gather takes 32-bit places: a source too large for them (no clock
     // picture comes near) goes the plain way, as do runs too short to fill

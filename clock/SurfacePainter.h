@@ -14,8 +14,8 @@ class QPainter;
 // image under the painter when it is a plain 32-bit one (a window's backing
 // store), otherwise through QPainter a band of rows at a time. Only the
 // parts asked for are ever copied and no second image of the whole surface
-// is held. The pixels go out opaque: the
-// top byte, unused on the surface, is set on the way.
+// is held. The pixels go out opaque: the top byte, unused on the surface, is
+// set on the way.
 class TSurfacePainter {
 public:
     // Paints part (surface pixels, inside the surface) with its top-left
