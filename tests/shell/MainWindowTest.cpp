@@ -91,6 +91,9 @@ TEST_F(MainWindowTest, TheFirstFrameTakesThePictures)
     EXPECT_EQ(form.DXImageList1->Items.Count(), 0) << "the window waited for the pictures";
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    // The clock's own timer may have run a second while the window came up,
+    // before it could draw; the frame asked for here is always a new one.
+    LastSecond = -1;
     form.Timer1Timer();
     ASSERT_EQ(form.DXImageList1->Items.Count(), 5);
     for (int i = 0; i < 5; ++i)
