@@ -147,11 +147,8 @@ TEST_F(XScreenSaverHost, ActivateShowsTheClockDeactivateEndsItWithZero)
     ASSERT_TRUE(hack) << "the daemon did not start the hack";
     ExitWatch watch(*hack);
 
-    // The daemon's window covers the screen; the dial fills its height. The
-    // wait ends at the first frame; its limit allows for a hack started under
-    // the sanitizers on a busy machine, seen to take over ten seconds.
-    const QImage screen =
-        ScreenWhen(server, [](const QImage& s) { return ClockDrawnAt(s, QPoint(512, 384), 768); }, 30000);
+    // The daemon's window covers the screen; the dial fills its height.
+    const QImage screen = ScreenWhen(server, [](const QImage& s) { return ClockDrawnAt(s, QPoint(512, 384), 768); });
     ASSERT_EQ(screen.size(), QSize(1024, 768));
     ExpectClockShowsHalfPastThree(screen, QPoint(512, 384), 768);
 
