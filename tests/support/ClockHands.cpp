@@ -64,16 +64,22 @@ void ExpectClockShowsHalfPastThree(const QImage& screen, QPoint pivot, int dialH
 {
     // Radii measured on a dial 400 pixels high, scaled to this one.
     const auto r = [dialHeight](int at400) { return at400 * dialHeight / 400; };
-    EXPECT_GT(SteelAlong(screen, pivot, 105.0, r(30), r(75)), 0.9) << "hour hand";
-    EXPECT_GT(Coverage(screen, pivot, 183.5, r(30), r(110), IsMinuteHandOrOverIt), 0.9) << "minute hand";
-    for (double empty : {45.0, 300.0})
-        EXPECT_LT(SteelAlong(screen, pivot, empty, r(30), r(110)), 0.1) << "a hand at " << empty << " degrees";
+    // The second is read first: a slow start may show any second of the
+    // minute's second half, and the minute hand moves on with it.
     std::vector<int> redSeconds;
     for (int second = 0; second < 60; ++second) {
         if (RedAlong(screen, pivot, second * 6.0, r(60), r(120)) > 0.9)
             redSeconds.push_back(second);
     }
     ASSERT_EQ(redSeconds.size(), 1u) << "the second hand is not on one second";
-    EXPECT_GE(redSeconds.front(), 30);
-    EXPECT_LE(redSeconds.front(), 45);
+    const int second = redSeconds.front();
+    EXPECT_GE(second, 30);
+    EXPECT_LE(second, 59);
+    EXPECT_GT(SteelAlong(screen, pivot, 105.0, r(30), r(75)), 0.9) << "hour hand";
+    const double minuteDegrees = 180.0 + second / 10.0;
+    EXPECT_GT(Coverage(screen, pivot, minuteDegrees, r(30), r(110), IsMinuteHandOrOverIt), 0.9) << "minute hand";
+    // Neither ray can meet a hand between 15:30:30 and 15:30:59: the second
+    // hand sweeps only the left half.
+    for (double empty : {45.0, 150.0})
+        EXPECT_LT(SteelAlong(screen, pivot, empty, r(30), r(110)), 0.1) << "a hand at " << empty << " degrees";
 }

@@ -19,7 +19,7 @@ double RedAlong(const QImage& screen, QPoint pivot, double degrees, int r0, int 
 bool ClockDrawnAt(const QImage& screen, QPoint pivot, int dialHeight);
 
 // Checks, with gtest, that the clock of the given dial height at pivot shows
-// a time between 15:30:30 and 15:30:45: the hour hand halfway between three
-// and four, the minute hand just past six, no hand where none should be, and
-// the second hand on one whole second of that span.
+// a time between 15:30:30 and 15:30:59: the hour hand halfway between three
+// and four, the second hand on one whole second of that span, the minute hand
+// just past six where that second puts it, and no hand where none should be.
 void ExpectClockShowsHalfPastThree(const QImage& screen, QPoint pivot, int dialHeight);
