@@ -379,8 +379,7 @@ TEST_P(FullScreenAtDepth, DrawsTheDialOverTheScreensHeight)
     EXPECT_EQ(geometry, program.Screen()) << Describe(geometry);
     EXPECT_EQ(PendralWindows(program.Server()), QStringList{program.Window()}) << "an error box came up";
 
-    const QImage screen =
-        ScreenWhen(program.Server(), [](const QImage& s) { return IsLit(s.pixel(512, 384 - 150)); }, 5000);
+    const QImage screen = ScreenWhen(program.Server(), [](const QImage& s) { return IsLit(s.pixel(512, 384 - 150)); });
     ASSERT_EQ(screen.size(), QSize(1024, 768));
 
     const int margin = 768 * 3 / 100;
