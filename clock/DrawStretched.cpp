@@ -1,25 +1,11 @@
 #include "DrawStretched.h"
 
-#include "PatternScaler.h"
+#include "ScaledCopy.h"
 
 #include <algorithm>
 #include <cstring>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace {
-
-// A copy made anew leaves a larger one, or a resampled window, freed in the
-// heap, where the C library would keep it for reuse that never comes while
-// the clock stays on screen all day.
-void GiveBackFreedMemory()
-{
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
 
 bool IsEmpty(const TRect& rect)
 {
@@ -35,94 +21,6 @@ TWindow VisibleWindow(const TRect& rect, int surfaceWidth, int surfaceHeight)
     if (right <= left || bottom <= top)
         return TWindow();
     return TWindow{left - rect.Left, top - rect.Top, int(right - left), int(bottom - top)};
-}
-
-// A clock's hands pass every place they will pass again within a minute of
-// seconds; after that many whole put-backs, the rectangle round what they
-// asked for is all that is kept of the scaled window. (A rectangle, not the
-// exact shape: the slow hands sit between the second hand's sixty places and
-// would poke out of its exact sweep every few seconds, each time a new
-// reading and resampling of the picture.)
-constexpr int PutBacksBeforeTrim = 60;
-
-// Resamples the part of the window to be kept. An opaque picture's own pixels
-// are then let go where they can be read again: every draw is served from
-// the scaled copy until the rectangle changes.
-void KeepScaled(TPictureCollectionItem& item, TScaledPattern& scaled, const TWindow& kept)
-{
-    // The picture may have to be read again, which may fail: the copy stays
-    // as it was until the new one is made.
-    std::vector<std::uint32_t> pixels =
-        ScalePatternWindow(item.Surface(), item.PatternRect(scaled.PatternIndex), scaled.RectWidth,
-                           scaled.RectHeight, kept, scaled.Smooth ? TScaleFilter::Smooth : TScaleFilter::Nearest);
-    scaled.Pixels = std::move(pixels);
-    scaled.Kept = kept;
-    if (!item.Transparent)
-        item.SparePixels();
-}
-
-// The scaled copy holding at least the needed part of the window: resampled
-// when the picture, pattern, filter, rectangle size or visible part changed
-// since the item's last stretched draw, grown when the part was let go. A
-// new upload of the picture forgets it.
-TScaledPattern& ScaledFor(TPictureCollectionItem& item, int patternIndex, long long rectWidth, long long rectHeight,
-                          const TWindow& window, const TWindow& needed)
-{
-    TScaledPattern& scaled = item.Scaled();
-    const bool smooth = !item.Transparent;
-    if (!scaled.Holds(patternIndex, smooth, rectWidth, rectHeight, window)) {
-        scaled.Forget();
-        scaled.PatternIndex = patternIndex;
-        scaled.Smooth = smooth;
-        scaled.RectWidth = rectWidth;
-        scaled.RectHeight = rectHeight;
-        scaled.Window = window;
-    }
-    if (!scaled.Kept.Contains(needed)) {
-        const TWindow kept = needed == window ? window : scaled.Kept.United(needed);
-        if (kept == window) {
-            scaled.PutBacks = 0;
-            scaled.Asked = TWindow();
-        }
-        KeepScaled(item, scaled, kept);
-        GiveBackFreedMemory();
-    }
-    return scaled;
-}
-
-// Lets go of the kept window outside the rectangle round what put-backs
-// asked for.
-void KeepOnlyAsked(TScaledPattern& scaled, TDirectDrawSurface& dest)
-{
-    if (scaled.Kept == scaled.Asked || !scaled.Kept.Contains(scaled.Asked))
-        return;
-    std::vector<std::uint32_t> kept(std::size_t(scaled.Asked.Width) * scaled.Asked.Height);
-    for (int y = 0; y < scaled.Asked.Height; ++y) {
-        const std::size_t from = std::size_t(scaled.Asked.Top - scaled.Kept.Top + y) * scaled.Kept.Width
-            + std::size_t(scaled.Asked.Left - scaled.Kept.Left);
-        std::copy_n(&scaled.Pixels[from], scaled.Asked.Width, &kept[std::size_t(y) * scaled.Asked.Width]);
-    }
-    scaled.Pixels = std::move(kept);
-    scaled.Kept = scaled.Asked;
-    GiveBackFreedMemory();
-    dest.ReleaseBlankPages();
-}
-
-// Counts the put-backs and, once enough whole ones have shown what is asked
-// for, lets the rest of the window go as the next one begins.
-void NotePutBack(TScaledPattern& scaled, TDirectDrawSurface& dest, bool continued, const TWindow& asked)
-{
-    scaled.Asked = scaled.Asked.United(asked);
-    if (continued)
-        return;
-    ++scaled.PutBacks;
-    // The first put-back comes after the draw in full was presented whole;
-    // from here on only changed places are read, and the black the
-    // presentation read around the picture need not stay in memory.
-    if (scaled.PutBacks == 1)
-        dest.ReleaseBlankPages();
-    if (scaled.PutBacks > PutBacksBeforeTrim)
-        KeepOnlyAsked(scaled, dest);
 }
 
 // The kept part of the scaled window lies on the surface with its top-left

@@ -475,6 +475,32 @@ TEST_F(StretchedFromFile, APartThatCannotBeReadAgainRaisesAndLosesNothing)
     ExpectDrawnInFull(again, TRect{0, 0, 8, 8}, "read again");
 }
 
+// A slow hand at the edge of the kept part asks for a little more every few
+// seconds. One reading of the picture grows the part past the ask on every
+// side it grew, the margin outlives the trims of the put-backs after it, and
+// the asks a pixel further out need no reading at all: with the file gone
+// they are still drawn as the draw in full draws them.
+TEST_F(StretchedFromFile, AnAskJustOutsideTheKeptPartGrowsItPastTheAsk)
+{
+    TDirectDrawSurface surface(64, 64);
+    DrawStretched(items[0], surface, rect, 0);
+    const std::size_t whole = items[0].Scaled().Pixels.size();
+    PutBackAMinute(surface);
+    // Kept: [4, 52) × [20, 56); the ask reaches a pixel past it on all sides.
+    const TRect ring{3, 19, 53, 57};
+    DrawStretchedClipped(items[0], surface, rect, 0, ring);
+    ExpectDrawnInFull(surface, ring, "grown part");
+    EXPECT_LT(items[0].Scaled().Pixels.size(), whole);
+    PutBackAMinute(surface);
+
+    ASSERT_TRUE(QFile::rename(file, file + QStringLiteral(".away")));
+    const TRect further{2, 18, 54, 58};
+    TDirectDrawSurface again = Background(64, 64);
+    DrawStretchedClipped(items[0], again, rect, 0, further);
+    ExpectDrawnInFull(again, further, "a pixel further");
+    EXPECT_EQ(again.Pixel(1, 30), ColourOf('o'));
+}
+
 class ClearSurface_ : public ::testing::TestWithParam<std::uint32_t> {};
 
 TEST_P(ClearSurface_, GivesEveryPixelTheRawValue)
