@@ -296,11 +296,45 @@ bool LiesInside(const TRect& pattern, const TDirectDrawSurface& surface)
         && pattern.Bottom <= surface.Height();
 }
 
-bool CanDraw(TPictureCollectionItem& item, const TDirectDrawSurface& dest, int width, int height, int patternIndex)
+// Where a draw's pixels go: a surface, or a box of a surface's pixels kept
+// apart from it. Only pixels inside the box are ever written; the surface's
+// size still bounds the draw, so each pixel samples as it would on it.
+class Target {
+public:
+    explicit Target(TDirectDrawSurface& surface)
+        : m_surface(&surface), m_width(surface.Width()), m_height(surface.Height()),
+          m_box(0, 0, surface.Width(), surface.Height())
+    {
+    }
+    explicit Target(const TDetachedPixels& detached)
+        : m_width(detached.SurfaceWidth), m_height(detached.SurfaceHeight), m_box(detached.Box),
+          m_pixels(detached.Pixels)
+    {
+    }
+
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    const QRect& Box() const { return m_box; }
+    // The pixel (px, py), which lies in the box.
+    std::uint32_t* At(long long py, long long px) const
+    {
+        if (m_surface)
+            return m_surface->Row(int(py)) + px;
+        return m_pixels + (py - m_box.top()) * m_box.width() + (px - m_box.left());
+    }
+
+private:
+    TDirectDrawSurface* m_surface = nullptr;
+    int m_width, m_height;
+    QRect m_box;
+    std::uint32_t* m_pixels = nullptr;
+};
+
+bool CanDraw(TPictureCollectionItem& item, int destWidth, int destHeight, int width, int height, int patternIndex)
 {
     if (!item.Initialized() || patternIndex < 0 || patternIndex >= item.PatternCount())
         return false;
-    if (dest.IsEmpty() || width == 0 || height == 0 || item.Surface().IsEmpty())
+    if (destWidth <= 0 || destHeight <= 0 || width == 0 || height == 0 || item.Surface().IsEmpty())
         return false;
     const TRect pattern = item.PatternRect(patternIndex);
     return pattern.Right > pattern.Left && pattern.Bottom > pattern.Top && LiesInside(pattern, item.Surface());
@@ -333,26 +367,52 @@ private:
     const QRect* m_end;
 };
 
-void Draw(TPictureCollectionItem& item, TDirectDrawSurface& dest, int X, int Y, int Width, int Height,
-          int patternIndex, double CenterX, double CenterY, double Angle, const QRegion* clip,
-          const TWrittenSpans& written)
+// Where a draw lands: its turned pattern, the part of the picture it samples,
+// and the rows and columns of the target it may write.
+struct Placement {
+    TurnedPattern Turned;
+    TRect Sampled;
+    Span Columns, Rows;
+};
+
+// None when the draw writes nothing.
+std::optional<Placement> Placed(TPictureCollectionItem& item, const Target& dest, int X, int Y, int Width, int Height,
+                                int patternIndex, double CenterX, double CenterY, double Angle)
 {
-    if (!CanDraw(item, dest, Width, Height, patternIndex))
-        return;
+    if (!CanDraw(item, dest.Width(), dest.Height(), Width, Height, patternIndex))
+        return std::nullopt;
     // No placement follows from a coordinate that is not a number.
     if (!std::isfinite(CenterX) || !std::isfinite(CenterY) || !std::isfinite(Angle))
-        return;
+        return std::nullopt;
     // A keyed draw writes nothing where the key shows, so the rows need only
     // be walked where the picture has something else: the hands are mostly
     // key around a thin rod.
     const TRect pattern = item.PatternRect(patternIndex);
     const TRect sampled = item.Transparent ? item.KeyedContentRect(patternIndex) : pattern;
     if (sampled.Right <= sampled.Left || sampled.Bottom <= sampled.Top)
-        return;
+        return std::nullopt;
     const TurnedPattern turned(pattern, sampled, X, Y, Width, Height, CenterX, CenterY, Angle);
     Span columns, rows;
     if (!turned.CoveredBox(dest.Width(), dest.Height(), columns, rows))
+        return std::nullopt;
+    const QRect& box = dest.Box();
+    columns = Span{std::max<long long>(columns.first, box.left()), std::min<long long>(columns.last, box.right())};
+    rows = Span{std::max<long long>(rows.first, box.top()), std::min<long long>(rows.last, box.bottom())};
+    if (columns.IsEmpty() || rows.IsEmpty())
+        return std::nullopt;
+    return Placement{turned, sampled, columns, rows};
+}
+
+void Draw(TPictureCollectionItem& item, const Target& dest, int X, int Y, int Width, int Height, int patternIndex,
+          double CenterX, double CenterY, double Angle, const QRegion* clip, const TWrittenSpans& written)
+{
+    const std::optional<Placement> placed =
+        Placed(item, dest, X, Y, Width, Height, patternIndex, CenterX, CenterY, Angle);
+    if (!placed)
         return;
+    const TRect& sampled = placed->Sampled;
+    const Span columns = placed->Columns;
+    Span rows = placed->Rows;
     // A clip narrows the rows walked, never a row's own stepping: each pixel
     // samples where the whole draw would have it sample.
     if (clip) {
@@ -367,20 +427,20 @@ void Draw(TPictureCollectionItem& item, TDirectDrawSurface& dest, int X, int Y, 
         clipRows.emplace(*clip);
     for (long long py = rows.first; py <= rows.last; ++py) {
         FixedLine u{}, v{};
-        const Span span = turned.RowSpan(int(py), columns, u, v);
+        const Span span = placed->Turned.RowSpan(int(py), columns, u, v);
         if (span.IsEmpty())
             continue;
-        std::uint32_t* row = dest.Row(int(py));
         const auto drawPart = [&](long long first, long long last) {
             const long long skipped = first - span.first, count = last - first + 1;
             const FixedLine partU{u.Start + u.Step * skipped, u.Step}, partV{v.Start + v.Step * skipped, v.Step};
+            std::uint32_t* to = dest.At(py, first);
             if (item.Transparent) {
-                DrawKeyedRow(row + first, count, source, *keyed, sampled, partU, partV, int(first), int(py), written);
+                DrawKeyedRow(to, count, source, *keyed, sampled, partU, partV, int(first), int(py), written);
                 return;
             }
             if (written)
                 written(int(py), int(first), int(last));
-            DrawSpan(row + first, count, source, partU, partV);
+            DrawSpan(to, count, source, partU, partV);
         };
         if (clipRows)
             clipRows->ForEach(int(py), span, drawPart);
@@ -394,7 +454,7 @@ void Draw(TPictureCollectionItem& item, TDirectDrawSurface& dest, int X, int Y, 
 void DrawRotated(TPictureCollectionItem& item, TDirectDrawSurface& dest, int X, int Y, int Width, int Height,
                  int patternIndex, double CenterX, double CenterY, double Angle, const TWrittenSpans& written)
 {
-    Draw(item, dest, X, Y, Width, Height, patternIndex, CenterX, CenterY, Angle, nullptr, written);
+    Draw(item, Target(dest), X, Y, Width, Height, patternIndex, CenterX, CenterY, Angle, nullptr, written);
 }
 
 void DrawRotatedClipped(TPictureCollectionItem& item, TDirectDrawSurface& dest, int X, int Y, int Width,
@@ -402,7 +462,26 @@ void DrawRotatedClipped(TPictureCollectionItem& item, TDirectDrawSurface& dest, 
                         const QRegion& clip)
 {
     if (!clip.isEmpty())
-        Draw(item, dest, X, Y, Width, Height, patternIndex, CenterX, CenterY, Angle, &clip, {});
+        Draw(item, Target(dest), X, Y, Width, Height, patternIndex, CenterX, CenterY, Angle, &clip, {});
+}
+
+QRect TurnedBox(TPictureCollectionItem& item, int surfaceWidth, int surfaceHeight, int X, int Y, int Width,
+                int Height, int patternIndex, double CenterX, double CenterY, double Angle)
+{
+    const Target whole(TDetachedPixels{surfaceWidth, surfaceHeight, QRect(0, 0, surfaceWidth, surfaceHeight), nullptr});
+    const std::optional<Placement> placed =
+        Placed(item, whole, X, Y, Width, Height, patternIndex, CenterX, CenterY, Angle);
+    if (!placed)
+        return QRect();
+    return QRect(QPoint(int(placed->Columns.first), int(placed->Rows.first)),
+                 QPoint(int(placed->Columns.last), int(placed->Rows.last)));
+}
+
+void DrawRotatedDetached(TPictureCollectionItem& item, const TDetachedPixels& dest, int X, int Y, int Width,
+                         int Height, int patternIndex, double CenterX, double CenterY, double Angle)
+{
+    if (!dest.Box.isEmpty())
+        Draw(item, Target(dest), X, Y, Width, Height, patternIndex, CenterX, CenterY, Angle, nullptr, {});
 }
 
 double TurnOfSteps(int Angle)

@@ -3,8 +3,10 @@
 #include "DirectDrawSurface.h"
 #include "PictureCollection.h"
 
+#include <QRect>
 #include <QRegion>
 
+#include <cstdint>
 #include <functional>
 
 // Told, row by row, the columns first..last of that row a turned draw may
@@ -31,6 +33,24 @@ void DrawRotatedSteps(TPictureCollectionItem& item, TDirectDrawSurface& dest, in
 void DrawRotatedClipped(TPictureCollectionItem& item, TDirectDrawSurface& dest, int X, int Y, int Width,
                         int Height, int patternIndex, double CenterX, double CenterY, double Angle,
                         const QRegion& clip);
+
+// A box of a surface's pixels kept apart from it: the rectangle Box of a
+// surface of SurfaceWidth × SurfaceHeight, its rows one after the other.
+struct TDetachedPixels {
+    int SurfaceWidth, SurfaceHeight;
+    QRect Box;
+    std::uint32_t* Pixels;
+};
+
+// The least rectangle of a surface of the given size that holds every pixel
+// the turned draw may write; empty when it writes none.
+QRect TurnedBox(TPictureCollectionItem& item, int surfaceWidth, int surfaceHeight, int X, int Y, int Width,
+                int Height, int patternIndex, double CenterX, double CenterY, double Angle);
+
+// The same turned draw onto detached pixels: each pixel of the box ends as
+// the draw on such a surface would leave it there.
+void DrawRotatedDetached(TPictureCollectionItem& item, const TDetachedPixels& dest, int X, int Y, int Width,
+                         int Height, int patternIndex, double CenterX, double CenterY, double Angle);
 
 // A turn of Angle steps of 1/256, in radians, as DrawRotatedSteps takes it.
 double TurnOfSteps(int Angle);

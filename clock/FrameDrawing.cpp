@@ -185,11 +185,27 @@ void TFrameDrawing::Replace(TDirectDrawSurface& surface, const QRegion& places)
     PutBack(*m_background->Item, surface, *m_background, places,
             m_putBackStarted ? TPutBack::Continues : TPutBack::Starts);
     m_putBackStarted = true;
-    for (const TurnedDraw& draw : m_draws)
-        DrawRotatedClipped(*draw.Item, surface, draw.X, draw.Y, draw.Width, draw.Height, draw.PatternIndex,
-                           draw.CenterX, draw.CenterY, draw.Angle, places.intersected(draw.Places));
+    for (TurnedDraw& draw : m_draws)
+        Redraw(draw, surface, places.intersected(draw.Places));
     m_redrawn += places;
     Record(places);
+}
+
+// Draws a turned draw again inside clip.
+void TFrameDrawing::Redraw(TurnedDraw& draw, TDirectDrawSurface& surface, const QRegion& clip)
+{
+    if (clip.isEmpty())
+        return;
+    if (!draw.Repeated || !draw.Transparent) {
+        DrawRotatedClipped(*draw.Item, surface, draw.X, draw.Y, draw.Width, draw.Height, draw.PatternIndex,
+                           draw.CenterX, draw.CenterY, draw.Angle, clip);
+        return;
+    }
+    if (!draw.Kept)
+        draw.Kept = std::make_shared<const TKeptTurnedDraw>(*draw.Item, surface.Width(), surface.Height(), draw.X,
+                                                            draw.Y, draw.Width, draw.Height, draw.PatternIndex,
+                                                            draw.CenterX, draw.CenterY, draw.Angle);
+    draw.Kept->Paint(surface, clip);
 }
 
 // Puts back the places of the last frame's draws this frame did not repeat
@@ -217,8 +233,9 @@ void TFrameDrawing::Turned(TurnedDraw draw, TDirectDrawSurface& surface)
         // Its pixels already show, but where earlier draws were put back or
         // drawn anew.
         draw.Places = last->Places;
-        DrawRotatedClipped(*draw.Item, surface, draw.X, draw.Y, draw.Width, draw.Height, draw.PatternIndex,
-                           draw.CenterX, draw.CenterY, draw.Angle, m_redrawn.intersected(draw.Places));
+        draw.Repeated = true;
+        draw.Kept = last->Kept;
+        Redraw(draw, surface, m_redrawn.intersected(draw.Places));
     } else {
         if (last)
             Replace(surface, last->Places);
@@ -242,7 +259,7 @@ void TFrameDrawing::DrawRotated(TPictureCollectionItem& item, TDirectDrawSurface
     const TRect pattern = patternIndex >= 0 && patternIndex < item.PatternCount() ? item.PatternRect(patternIndex)
                                                                                    : TRect{0, 0, 0, 0};
     Turned(TurnedDraw{&item, picture.Serial(), picture.Writes(), picture.ColorKey, item.Transparent, patternIndex,
-                      pattern, X, Y, Width, Height, CenterX, CenterY, Angle, QRegion()},
+                      pattern, X, Y, Width, Height, CenterX, CenterY, Angle, QRegion(), false, nullptr},
            surface);
 }
 

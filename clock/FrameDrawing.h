@@ -2,6 +2,7 @@
 
 #include "DirectDrawSurface.h"
 #include "DrawStretched.h"
+#include "KeptTurnedDraw.h"
 #include "PictureCollection.h"
 #include "Rect.h"
 
@@ -9,6 +10,7 @@
 #include <QRegion>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -71,6 +73,11 @@ private:
         int X, Y, Width, Height;
         double CenterX, CenterY, Angle;
         QRegion Places;
+        // Whether it repeats the last frame's draw in its place; such a draw,
+        // when keyed, is redrawn from its kept pixels, made at its first
+        // redraw and handed on while it keeps repeating.
+        bool Repeated = false;
+        std::shared_ptr<const TKeptTurnedDraw> Kept;
 
         // The same pixels in the same places.
         bool Repeats(const TurnedDraw& other) const;
@@ -82,6 +89,7 @@ private:
     void PutBack(TPictureCollectionItem& item, TDirectDrawSurface& surface, const Background& background,
                  const QRegion& region, TPutBack putBack);
     void Replace(TDirectDrawSurface& surface, const QRegion& places);
+    void Redraw(TurnedDraw& draw, TDirectDrawSurface& surface, const QRegion& clip);
     void Settle(TDirectDrawSurface& surface);
     void Record(const QRegion& written);
 

@@ -1,4 +1,5 @@
 #include "DrawRotated.h"
+#include "KeptTurnedDraw.h"
 #include "PixelFixtures.h"
 
 #include <QPainter>
@@ -6,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -291,8 +295,10 @@ TEST(DrawRotated, RowSpansMatchTheFormulasPixelForPixel)
 
 // A clipped draw is the whole draw inside the clip and nothing outside it,
 // for clips of one rectangle, several bands, and rows cut into runs; keyed
-// and opaque, at slants where every row steps both coordinates.
-TEST(DrawRotated, AClippedDrawIsTheWholeDrawInsideTheClipAndNothingOutside)
+// and opaque, at slants where every row steps both coordinates. A keyed draw
+// kept apart and painted in the clip is the same, though the draw reaches
+// past the surface's top.
+TEST(DrawRotated, AClippedOrKeptDrawIsTheWholeDrawInsideTheClipAndNothingOutside)
 {
     const QRegion clips[] = {QRegion(3, 2, 9, 6), QRegion(0, 0, 30, 30).subtracted(QRegion(8, 6, 12, 14)),
                              QRegion(2, 3, 4, 20) + QRegion(10, 1, 3, 25) + QRegion(1, 12, 28, 2),
@@ -308,20 +314,29 @@ TEST(DrawRotated, AClippedDrawIsTheWholeDrawInsideTheClipAndNothingOutside)
         for (const double angle : {0.0, 0.7, 2.3, -1.9, Pi / 2}) {
             TDirectDrawSurface whole = Background(30, 30);
             DrawRotated(item, whole, 15, 14, 21, 27, 0, 0.5, 0.8, angle);
+            std::optional<TKeptTurnedDraw> kept;
+            if (transparent)
+                kept.emplace(item, 30, 30, 15, 14, 21, 27, 0, 0.5, 0.8, angle);
             // Both sides of the clips must hold some of the draw, or the
             // comparison proves nothing.
             int inside = 0, outside = 0;
             for (const QRegion& clip : clips) {
-                TDirectDrawSurface clipped = Background(30, 30);
-                DrawRotatedClipped(item, clipped, 15, 14, 21, 27, 0, 0.5, 0.8, angle, clip);
+                std::vector<std::pair<const char*, TDirectDrawSurface>> ways;
+                ways.emplace_back("clipped", Background(30, 30));
+                DrawRotatedClipped(item, ways.back().second, 15, 14, 21, 27, 0, 0.5, 0.8, angle, clip);
+                if (kept) {
+                    ways.emplace_back("kept", Background(30, 30));
+                    kept->Paint(ways.back().second, clip);
+                }
                 for (int y = 0; y < 30; ++y) {
                     for (int x = 0; x < 30; ++x) {
                         const bool in = clip.contains(QPoint(x, y)), drawn = whole.Pixel(x, y) != ColourOf('o');
                         inside += in && drawn;
                         outside += !in && drawn;
-                        ASSERT_EQ(clipped.Pixel(x, y), in ? whole.Pixel(x, y) : ColourOf('o'))
-                            << "angle " << angle << " clip " << clip.boundingRect().x() << ","
-                            << clip.boundingRect().y() << " at " << x << "," << y;
+                        for (const auto& [way, surface] : ways)
+                            ASSERT_EQ(surface.Pixel(x, y), in ? whole.Pixel(x, y) : ColourOf('o'))
+                                << way << " angle " << angle << " clip " << clip.boundingRect().x() << ","
+                                << clip.boundingRect().y() << " at " << x << "," << y;
                     }
                 }
             }
