@@ -1,5 +1,6 @@
 #include "DrawStretched.h"
 
+#include "KeyedRun.h"
 #include "ScaledCopy.h"
 
 #include <algorithm>
@@ -40,9 +41,7 @@ void CopyKeyed(const TScaledPattern& scaled, TDirectDrawSurface& dest, int left,
 {
     for (int y = part.Top; y < part.Bottom; ++y) {
         const std::uint32_t* from = &scaled.Pixels[std::size_t(y - top) * scaled.Kept.Width + (part.Left - left)];
-        std::uint32_t* to = dest.Row(y) + part.Left;
-        for (int x = 0; x < part.Right - part.Left; ++x)
-            to[x] = from[x] == key ? to[x] : from[x];
+        CopyKeyedRow(dest.Row(y) + part.Left, from, part.Right - part.Left, key);
     }
 }
 

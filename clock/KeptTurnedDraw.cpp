@@ -1,21 +1,9 @@
 #include "KeptTurnedDraw.h"
 
 #include "DrawRotated.h"
+#include "KeyedRun.h"
 
 #include <algorithm>
-
-namespace {
-
-// The keyed copy: every pixel but the key's.
-void CopyKeyed(std::uint32_t* __restrict to, const std::uint32_t* __restrict from, int count, std::uint32_t key)
-{
-    for (int i = 0; i < count; ++i) {
-        const std::uint32_t kept = from[i], under = to[i];
-        to[i] = kept != key ? kept : under;
-    }
-}
-
-} // namespace
 
 TKeptTurnedDraw::TKeptTurnedDraw(TPictureCollectionItem& item, int surfaceWidth, int surfaceHeight, int X, int Y,
                                  int Width, int Height, int patternIndex, double CenterX, double CenterY,
@@ -56,7 +44,7 @@ void TKeptTurnedDraw::Paint(TDirectDrawSurface& dest, const QRegion& clip) const
             const int first = std::max(part.left() - m_box.left(), row.First);
             const int last = std::min(part.right() - m_box.left(), row.Last);
             if (first <= last)
-                CopyKeyed(dest.Row(y) + m_box.left() + first, m_pixels.data() + row.Offset + (first - row.First),
+                CopyKeyedRow(dest.Row(y) + m_box.left() + first, m_pixels.data() + row.Offset + (first - row.First),
                           last - first + 1, m_key);
         }
     }

@@ -16,6 +16,15 @@ void DrawKeyedRunPortable(const TKeyedRun& run)
     }
 }
 
+void CopyKeyedRow(std::uint32_t* __restrict to, const std::uint32_t* __restrict from, long long count,
+                  std::uint32_t key)
+{
+    for (long long i = 0; i < count; ++i) {
+        const std::uint32_t source = from[i], under = to[i];
+        to[i] = source != key ? source : under;
+    }
+}
+
 #ifdef PENDRAL_WIDE_KEYED_RUN
 namespace {
 

@@ -25,3 +25,8 @@ void DrawKeyedRunPortable(const TKeyedRun& run);
 // other. Every pixel ends as the plain loop leaves it.
 using TKeyedRunDrawer = void (*)(const TKeyedRun& run);
 TKeyedRunDrawer WideKeyedRunDrawer();
+
+// Copies count pixels from one row to another, leaving the destination alone
+// where the source holds the key: a keyed picture already scaled or turned,
+// written back.
+void CopyKeyedRow(std::uint32_t* to, const std::uint32_t* from, long long count, std::uint32_t key);
