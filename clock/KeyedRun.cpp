@@ -1,5 +1,7 @@
 #include "KeyedRun.h"
 
+#include "VectorWidths.h"
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define PENDRAL_WIDE_KEYED_RUN 1
@@ -16,6 +18,7 @@ void DrawKeyedRunPortable(const TKeyedRun& run)
     }
 }
 
+PENDRAL_FOR_EACH_VECTOR_WIDTH
 void CopyKeyedRow(std::uint32_t* __restrict to, const std::uint32_t* __restrict from, long long count,
                   std::uint32_t key)
 {

@@ -1,5 +1,7 @@
 #include "SurfacePainter.h"
 
+#include "VectorWidths.h"
+
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
@@ -10,6 +12,7 @@
 
 namespace {
 
+PENDRAL_FOR_EACH_VECTOR_WIDTH
 void CopyOpaque(std::uint32_t* __restrict to, const std::uint32_t* __restrict from, int count)
 {
     for (int x = 0; x < count; ++x)
