@@ -2,10 +2,12 @@
 // clear, dial, three hands, axle, and the present of the whole surface into
 // the window's image. Beside it the steady second, the frame the clock draws
 // all day: one second after the last at the same size, where only the hands'
-// places are put back, redrawn and presented. Set side by side with the same
-// scene drawn by QPainter straight into the window's image, and with the
-// floor any whole frame of that size pays: a memset of the surface and a
-// memcpy of it. The ratios are printed at the end.
+// places are put back, redrawn and presented; and the same second with the
+// caches taken by other work in between, as the running clock meets it. Set
+// side by side with the same scene drawn by QPainter straight into the
+// window's image, and with the floor any whole frame of that size pays: a
+// memset of the surface and a memcpy of it. The ratios are printed at the
+// end.
 
 #include "ClockFrame.h"
 #include "DXImageList.h"
@@ -23,8 +25,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -110,15 +114,30 @@ TimeOfDay FrameTime(int frame)
     return TimeOfDay{10, 8, 7 + frame % 50};
 }
 
+// The first minute of steady seconds also does work of its own, once: the
+// first put-back lets the surface's blank pages go, and a minute of
+// put-backs later the scaled dial keeps only what the hands asked for.
+constexpr int FirstMinuteOfSeconds = 62;
+
 // The first frame after a start or a resize also scales the dial; that is
 // done before timing, since every whole frame after it copies the scaled
-// dial.
-void RunFrames(benchmark::State& state, bool tracking)
+// dial. So is the first minute of steady seconds: the steady second timed
+// is the one the clock draws all day. Whatever runs between frames is not
+// timed.
+void RunFrames(benchmark::State& state, bool tracking, const std::function<void()>& betweenFrames = {})
 {
     BenchLayer layer(int(state.range(0)), int(state.range(1)), tracking);
     int lastSecond = -1, frame = 0;
     RunClockFrame(FrameTime(frame++), lastSecond, {}, layer);
+    if (tracking)
+        for (int second = 0; second < FirstMinuteOfSeconds; ++second)
+            RunClockFrame(FrameTime(frame++), lastSecond, {}, layer);
     for (auto _ : state) {
+        if (betweenFrames) {
+            state.PauseTiming();
+            betweenFrames();
+            state.ResumeTiming();
+        }
         RunClockFrame(FrameTime(frame++), lastSecond, {}, layer);
         benchmark::DoNotOptimize(layer.Window().constBits());
         benchmark::ClobberMemory();
@@ -133,6 +152,23 @@ void BM_Frame(benchmark::State& state)
 void BM_SteadySecond(benchmark::State& state)
 {
     RunFrames(state, true);
+}
+
+// The steady second as the running clock meets it: a second of other work
+// has passed since the last frame and taken the caches, so the frame's
+// pixels, and the page-table entries that find them, come from memory. A
+// read of every cache line of a buffer far larger than any last-level cache
+// stands in for that second, outside the timing.
+void BM_ColdSteadySecond(benchmark::State& state)
+{
+    static const std::vector<std::uint64_t> otherWork(std::size_t(256) << 20 >> 3, 1);
+    RunFrames(state, true, [] {
+        constexpr std::size_t WordsPerLine = 64 / sizeof(std::uint64_t);
+        std::uint64_t sum = 0;
+        for (std::size_t i = 0; i < otherWork.size(); i += WordsPerLine)
+            sum += otherWork[i];
+        benchmark::DoNotOptimize(sum);
+    });
 }
 
 // The catalogue as QPainter needs it: the hands and the axle with black made
@@ -236,6 +272,8 @@ void Sizes(benchmark::internal::Benchmark* benchmark)
 
 BENCHMARK(BM_Frame)->Apply(Sizes);
 BENCHMARK(BM_SteadySecond)->Apply(Sizes);
+// Each frame waits for a walk of the whole buffer: a fixed count of them.
+BENCHMARK(BM_ColdSteadySecond)->Apply(Sizes)->Iterations(40);
 BENCHMARK(BM_QPainterFrame)->Apply(Sizes);
 BENCHMARK(BM_Floor)->Apply(Sizes);
 
@@ -270,6 +308,8 @@ public:
             }
             if (times.count("BM_SteadySecond"))
                 std::printf("   steady second / floor %.3f", times.at("BM_SteadySecond") / floor);
+            if (times.count("BM_ColdSteadySecond"))
+                std::printf("   cold steady second / floor %.3f", times.at("BM_ColdSteadySecond") / floor);
             std::printf("\n");
         }
     }
