@@ -1,5 +1,6 @@
 #include "DrawRotated.h"
 
+#include "FixedLine.h"
 #include "KeyedRun.h"
 
 #include <algorithm>
@@ -33,42 +34,6 @@ long long ToFixed(double value)
     return RoundHalfAway(std::clamp(value, -FixedLimit, FixedLimit) * FixedOne);
 }
 
-long long FloorDiv(long long a, long long b)   // b > 0
-{
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-
-long long CeilDiv(long long a, long long b)    // b > 0
-{
-    return -FloorDiv(-a, b);
-}
-
-// Columns or steps first..last, inclusive; empty when first > last.
-struct Span {
-    long long first, last;
-    bool IsEmpty() const { return first > last; }
-};
-
-// One source coordinate along a row: Start + Step·n at the n-th pixel.
-struct FixedLine {
-    long long Start, Step;
-
-    // The n of span for which Low <= Start + Step·n < High, solved exactly.
-    Span Inside(long long low, long long high, Span span) const
-    {
-        if (Step > 0) {
-            span.first = std::max(span.first, CeilDiv(low - Start, Step));
-            span.last = std::min(span.last, CeilDiv(high - Start, Step) - 1);
-        } else if (Step < 0) {
-            span.first = std::max(span.first, FloorDiv(Start - high, -Step) + 1);
-            span.last = std::min(span.last, FloorDiv(Start - low, -Step));
-        } else if (Start < low || Start >= high) {
-            span.last = span.first - 1;
-        }
-        return span;
-    }
-};
-
 // The scaled, turned pattern seen from the surface. For a surface pixel
 // (px, py), with dx = px − X and dy = py − Y, the source position is
 //   u = srcLeft + CenterX·srcW + (dx·cos + dy·sin)·srcW / Width
@@ -90,7 +55,7 @@ public:
     }
 
     // The bounding box of the four turned corners, limited to the surface.
-    bool CoveredBox(int surfaceWidth, int surfaceHeight, Span& columns, Span& rows) const
+    bool CoveredBox(int surfaceWidth, int surfaceHeight, TSpan& columns, TSpan& rows) const
     {
         double minX = HUGE_VAL, maxX = -HUGE_VAL, minY = HUGE_VAL, maxY = -HUGE_VAL;
         for (double cornerX : {0.0, double(m_width)}) {
@@ -110,7 +75,7 @@ public:
 
     // The columns of row py whose samples fall inside the pattern, and where
     // the first of them samples.
-    Span RowSpan(int py, Span columns, FixedLine& u, FixedLine& v) const
+    TSpan RowSpan(int py, TSpan columns, TFixedLine& u, TFixedLine& v) const
     {
         const double dy = double(py) - m_y;
         const double uAt = m_pattern.Left + m_centerX * (m_pattern.Right - m_pattern.Left) + dy * m_sin * m_uPerPixel;
@@ -122,43 +87,43 @@ public:
         if (columns.IsEmpty())
             return columns;
         const double dx = double(columns.first) - m_x;
-        u = FixedLine{ToFixed(uAt + m_uStep * dx), m_uStepFixed};
-        v = FixedLine{ToFixed(vAt + m_vStep * dx), m_vStepFixed};
-        Span steps{0, columns.last - columns.first};
-        steps = u.Inside(Fixed(m_sampled.Left), Fixed(m_sampled.Right), steps);
-        steps = v.Inside(Fixed(m_sampled.Top), Fixed(m_sampled.Bottom), steps);
+        u = TFixedLine{ToFixed(uAt + m_uStep * dx), m_uStepFixed};
+        v = TFixedLine{ToFixed(vAt + m_vStep * dx), m_vStepFixed};
+        TSpan steps{0, columns.last - columns.first};
+        steps = u.InsideNear(Fixed(m_sampled.Left), Fixed(m_sampled.Right), steps);
+        steps = v.InsideNear(Fixed(m_sampled.Top), Fixed(m_sampled.Bottom), steps);
         if (steps.IsEmpty())
             return steps;
         u.Start += u.Step * steps.first;
         v.Start += v.Step * steps.first;
-        return Span{columns.first + steps.first, columns.first + steps.last};
+        return TSpan{columns.first + steps.first, columns.first + steps.last};
     }
 
 private:
     static long long Fixed(int coordinate) { return (long long)coordinate << 32; }
 
-    static Span Limit(double from, double to, int size)
+    static TSpan Limit(double from, double to, int size)
     {
         const double first = std::max(std::floor(from), 0.0), last = std::min(std::ceil(to), size - 1.0);
-        return first > last ? Span{1, 0} : Span{(long long)first, (long long)last};
+        return first > last ? TSpan{1, 0} : TSpan{(long long)first, (long long)last};
     }
 
     // Narrows columns to those whose at + step·(px − X) may lie in [low, high).
     // The step's inverse stands in for a division: its error is far below
     // the pixel of margin, unless the step is so small that it overflows.
-    Span Estimate(double at, double step, double inverse, int low, int high, Span columns) const
+    TSpan Estimate(double at, double step, double inverse, int low, int high, TSpan columns) const
     {
         if (!std::isfinite(at))
-            return Span{1, 0};
+            return TSpan{1, 0};
         if (step == 0)
-            return at >= low - 1 && at <= high + 1 ? columns : Span{1, 0};
+            return at >= low - 1 && at <= high + 1 ? columns : TSpan{1, 0};
         const bool usable = std::isfinite(inverse);
         const double t1 = usable ? (low - at) * inverse : (low - at) / step;
         const double t2 = usable ? (high - at) * inverse : (high - at) / step;
         const double from = m_x + std::min(t1, t2) - 1, to = m_x + std::max(t1, t2) + 1;
         const double first = std::max(std::floor(from), double(columns.first));
         const double last = std::min(std::ceil(to), double(columns.last));
-        return first > last ? Span{1, 0} : Span{(long long)first, (long long)last};
+        return first > last ? TSpan{1, 0} : TSpan{(long long)first, (long long)last};
     }
 
     TRect m_pattern, m_sampled;
@@ -173,7 +138,7 @@ private:
 };
 
 // One run of an opaque draw: every pixel takes its sample.
-void DrawSpan(std::uint32_t* to, long long count, const TDirectDrawSurface& source, FixedLine u, FixedLine v)
+void DrawSpan(std::uint32_t* to, long long count, const TDirectDrawSurface& source, TFixedLine u, TFixedLine v)
 {
     const std::uint32_t* pixels = source.Bits();
     const long long stride = source.Width();
@@ -253,7 +218,7 @@ const KeyedBands& BandsOf(const TDirectDrawSurface& source, const TRect& sampled
 // pixels the hull adds. Each pixel keeps the sample the whole row's stepping
 // gives it.
 void DrawKeyedRow(std::uint32_t* to, long long count, const TDirectDrawSurface& source, const KeyedBands& keyed,
-                  const TRect& sampled, FixedLine u, FixedLine v, int firstColumn, int row, const TWrittenSpans& written)
+                  const TRect& sampled, TFixedLine u, TFixedLine v, int firstColumn, int row, const TWrittenSpans& written)
 {
     const long long vFirst = v.Start >> 32, vLast = (v.Start + v.Step * (count - 1)) >> 32;
     const int last = int(keyed.bands.size()) - 1;
@@ -274,7 +239,7 @@ void DrawKeyedRow(std::uint32_t* to, long long count, const TDirectDrawSurface& 
     }
     // A cut that leaves every sample of the run where it was needs no
     // division: the rows always, unless a band of key was dropped at an end.
-    Span steps{0, count - 1};
+    TSpan steps{0, count - 1};
     const int top = keyed.bands[from].Top, bottom = keyed.bands[through].Bottom;
     if (std::min(vFirst, vLast) < top || std::max(vFirst, vLast) >= bottom)
         steps = v.Inside((long long)top << 32, (long long)bottom << 32, steps);
@@ -350,7 +315,7 @@ public:
     // Calls part(first, last) for each run of columns of row py that lies in
     // the clip and in span. Rows must come in increasing order.
     template <class Part>
-    void ForEach(int py, Span span, const Part& part)
+    void ForEach(int py, TSpan span, const Part& part)
     {
         while (m_from != m_end && m_from->bottom() < py)
             ++m_from;
@@ -372,7 +337,7 @@ private:
 struct Placement {
     TurnedPattern Turned;
     TRect Sampled;
-    Span Columns, Rows;
+    TSpan Columns, Rows;
 };
 
 // None when the draw writes nothing.
@@ -392,12 +357,12 @@ std::optional<Placement> Placed(TPictureCollectionItem& item, const Target& dest
     if (sampled.Right <= sampled.Left || sampled.Bottom <= sampled.Top)
         return std::nullopt;
     const TurnedPattern turned(pattern, sampled, X, Y, Width, Height, CenterX, CenterY, Angle);
-    Span columns, rows;
+    TSpan columns, rows;
     if (!turned.CoveredBox(dest.Width(), dest.Height(), columns, rows))
         return std::nullopt;
     const QRect& box = dest.Box();
-    columns = Span{std::max<long long>(columns.first, box.left()), std::min<long long>(columns.last, box.right())};
-    rows = Span{std::max<long long>(rows.first, box.top()), std::min<long long>(rows.last, box.bottom())};
+    columns = TSpan{std::max<long long>(columns.first, box.left()), std::min<long long>(columns.last, box.right())};
+    rows = TSpan{std::max<long long>(rows.first, box.top()), std::min<long long>(rows.last, box.bottom())};
     if (columns.IsEmpty() || rows.IsEmpty())
         return std::nullopt;
     return Placement{turned, sampled, columns, rows};
@@ -411,8 +376,8 @@ void Draw(TPictureCollectionItem& item, const Target& dest, int X, int Y, int Wi
     if (!placed)
         return;
     const TRect& sampled = placed->Sampled;
-    const Span columns = placed->Columns;
-    Span rows = placed->Rows;
+    const TSpan columns = placed->Columns;
+    TSpan rows = placed->Rows;
     // A clip narrows the rows walked, never a row's own stepping: each pixel
     // samples where the whole draw would have it sample.
     if (clip) {
@@ -426,13 +391,13 @@ void Draw(TPictureCollectionItem& item, const Target& dest, int X, int Y, int Wi
     if (clip)
         clipRows.emplace(*clip);
     for (long long py = rows.first; py <= rows.last; ++py) {
-        FixedLine u{}, v{};
-        const Span span = placed->Turned.RowSpan(int(py), columns, u, v);
+        TFixedLine u{}, v{};
+        const TSpan span = placed->Turned.RowSpan(int(py), columns, u, v);
         if (span.IsEmpty())
             continue;
         const auto drawPart = [&](long long first, long long last) {
             const long long skipped = first - span.first, count = last - first + 1;
-            const FixedLine partU{u.Start + u.Step * skipped, u.Step}, partV{v.Start + v.Step * skipped, v.Step};
+            const TFixedLine partU{u.Start + u.Step * skipped, u.Step}, partV{v.Start + v.Step * skipped, v.Step};
             std::uint32_t* to = dest.At(py, first);
             if (item.Transparent) {
                 DrawKeyedRow(to, count, source, *keyed, sampled, partU, partV, int(first), int(py), written);
