@@ -116,7 +116,8 @@ TimeOfDay FrameTime(int frame)
 
 // The first minute of steady seconds also does work of its own, once: the
 // first put-back lets the surface's blank pages go, and a minute of
-// put-backs later the scaled dial keeps only what the hands asked for.
+// put-backs later the scaled dial keeps only what the hands asked for
+// (ScaledCopy trims at its 61st put-back). A frame or so past that.
 constexpr int FirstMinuteOfSeconds = 62;
 
 // The first frame after a start or a resize also scales the dial; that is
