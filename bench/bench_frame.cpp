@@ -108,7 +108,10 @@ private:
 };
 
 // A time whose hands lie at slanted angles, so every turned draw walks real
-// spans; only the second changes between frames, as on the clock.
+// spans; only the second changes between frames, as on the clock. The
+// minute hand stays inside the part of the scaled dial the first minute
+// keeps, so nothing grows it while the timing runs: this is the steady
+// second of a clock past its first hour.
 TimeOfDay FrameTime(int frame)
 {
     return TimeOfDay{10, 8, 7 + frame % 50};

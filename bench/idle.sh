@@ -7,7 +7,10 @@
 # SETTLE (seconds, default 3) is how long both run before the measurement.
 # The clock does some one-off work in its first minute (it learns which part
 # of the scaled dial its hands need and lets the rest go); SETTLE=70 leaves
-# that out and measures the steady state.
+# that out. Within its first hour the clock may still, at some times of day,
+# grow that part where the minute hand, longer than the second hand, turns
+# past its edge, reading the dial's photograph again; a figure taken then
+# is higher than the clock's cost for the rest of the day.
 set -eu
 build=${1:-build-dev}
 seconds=${2:-60}
