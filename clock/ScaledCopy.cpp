@@ -20,12 +20,14 @@ void GiveBackFreedMemory()
 #endif
 }
 
-// A clock's hands pass every place they will pass again within a minute of
-// seconds; after that many whole put-backs, the rectangle round what they
-// asked for is all that is kept of the scaled window. (A rectangle, not the
-// exact shape: the slow hands sit between the second hand's sixty places and
-// would poke out of its exact sweep every few seconds, each time a new
-// reading and resampling of the picture.)
+// The second hand passes every place it will pass again within a minute of
+// seconds; after that many whole put-backs, the rectangle round what the
+// hands asked for is all that is kept of the scaled window. The slow hands
+// mostly stay inside it; where a longer one turns out past its edge later,
+// the kept part grows (below), a few times in the first hour at most. (A
+// rectangle, not the exact shape: the slow hands sit between the second
+// hand's sixty places and would poke out of its exact sweep every few
+// seconds, each time a new reading and resampling of the picture.)
 constexpr int PutBacksBeforeTrim = 60;
 
 // A slow hand at the edge of the kept part asks for a pixel more every few
