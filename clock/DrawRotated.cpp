@@ -216,7 +216,8 @@ const KeyedBands& BandsOf(const TDirectDrawSurface& source, const TRect& sampled
 // it crosses. A slanted row crosses a few bands in a run of pixels: it is cut
 // once, to the hull of those bands, since a cut costs more than the few key
 // pixels the hull adds. Each pixel keeps the sample the whole row's stepping
-// gives it.
+// gives it. The span told as written is only the part the run wrote: the
+// key the hull adds at its ends need not be put back or shown.
 void DrawKeyedRow(std::uint32_t* to, long long count, const TDirectDrawSurface& source, const KeyedBands& keyed,
                   const TRect& sampled, TFixedLine u, TFixedLine v, int firstColumn, int row, const TWrittenSpans& written)
 {
@@ -248,11 +249,12 @@ void DrawKeyedRow(std::uint32_t* to, long long count, const TDirectDrawSurface& 
         steps = u.Inside((long long)left << 32, (long long)right << 32, steps);
     if (steps.IsEmpty())
         return;
-    DrawKeyedRun(TKeyedRun{to + steps.first, steps.last - steps.first + 1, source.Bits(), source.Width(),
-                           source.Height(), u.Start + u.Step * steps.first, u.Step, v.Start + v.Step * steps.first,
-                           v.Step, source.ColorKey});
-    if (written)
-        written(row, int(firstColumn + steps.first), int(firstColumn + steps.last));
+    const TWrittenPart part =
+        DrawKeyedRun(TKeyedRun{to + steps.first, steps.last - steps.first + 1, source.Bits(), source.Width(),
+                               source.Height(), u.Start + u.Step * steps.first, u.Step,
+                               v.Start + v.Step * steps.first, v.Step, source.ColorKey});
+    if (written && part.First <= part.Last)
+        written(row, int(firstColumn + steps.first + part.First), int(firstColumn + steps.first + part.Last));
 }
 
 bool LiesInside(const TRect& pattern, const TDirectDrawSurface& surface)

@@ -10,7 +10,9 @@
 #include <functional>
 
 // Told, row by row, the columns first..last of that row a turned draw may
-// have written: every pixel it changed lies in one of these spans.
+// have written: every pixel it changed lies in one of these spans. A keyed
+// draw's span starts and ends on pixels it wrote; a row where it wrote
+// nothing is not told.
 using TWrittenSpans = std::function<void(int row, int first, int last)>;
 
 // Draws pattern patternIndex of the item scaled to Width × Height and turned

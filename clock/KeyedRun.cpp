@@ -2,20 +2,27 @@
 
 #include "VectorWidths.h"
 
+#include <algorithm>
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define PENDRAL_WIDE_KEYED_RUN 1
 #endif
 
-void DrawKeyedRunPortable(const TKeyedRun& run)
+TWrittenPart DrawKeyedRunPortable(const TKeyedRun& run)
 {
+    TWrittenPart written{run.Count, -1};
     long long u = run.UStart, v = run.VStart;
     for (long long i = 0; i < run.Count; ++i) {
         const std::uint32_t pixel = run.Source[(v >> 32) * run.SourceStride + (u >> 32)];
-        run.To[i] = pixel == run.Key ? run.To[i] : pixel;
+        const bool taken = pixel != run.Key;
+        run.To[i] = taken ? pixel : run.To[i];
+        written.First = taken && written.First > i ? i : written.First;
+        written.Last = taken ? i : written.Last;
         u += run.UStep;
         v += run.VStep;
     }
+    return written;
 }
 
 PENDRAL_FOR_EACH_VECTOR_WIDTH
@@ -36,8 +43,9 @@ namespace {
 // stored under a mask that leaves the key's places alone. The last step
 // masks off the lanes past the run, so nothing outside it is read or
 // written.
-__attribute__((target("avx512f,avx512vl,avx512dq"))) void DrawKeyedRunWide(const TKeyedRun& run)
+__attribute__((target("avx512f,avx512vl,avx512dq"))) TWrittenPart DrawKeyedRunWide(const TKeyedRun& run)
 {
+    TWrittenPart written{run.Count, -1};
     const __m512i lane = _mm512_set_epi64(7, 6, 5, 4, 3, 2, 1, 0);
     __m512i u = _mm512_add_epi64(_mm512_set1_epi64(run.UStart), _mm512_mullo_epi64(lane, _mm512_set1_epi64(run.UStep)));
     __m512i v = _mm512_add_epi64(_mm512_set1_epi64(run.VStart), _mm512_mullo_epi64(lane, _mm512_set1_epi64(run.VStep)));
@@ -53,10 +61,16 @@ __attribute__((target("avx512f,avx512vl,avx512dq"))) void DrawKeyedRunWide(const
         const __m256i column = _mm512_maskz_cvtepi64_epi32(0xFF, _mm512_maskz_srai_epi64(0xFF, u, 32));
         const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(row, stride), column);
         const __m256i pixels = _mm256_mmask_i32gather_epi32(_mm256_setzero_si256(), live, index, run.Source, 4);
-        _mm256_mask_storeu_epi32(run.To + i, _mm256_mask_cmpneq_epi32_mask(live, pixels, key), pixels);
+        const unsigned taken = _mm256_mask_cmpneq_epi32_mask(live, pixels, key);
+        _mm256_mask_storeu_epi32(run.To + i, __mmask8(taken), pixels);
+        if (taken) {
+            written.First = std::min(written.First, i + __builtin_ctz(taken));
+            written.Last = i + 31 - __builtin_clz(taken);
+        }
         u = _mm512_add_epi64(u, uEight);
         v = _mm512_add_epi64(v, vEight);
     }
+    return written;
 }
 
 } // namespace
@@ -73,7 +87,7 @@ TKeyedRunDrawer WideKeyedRunDrawer()
 #endif
 }
 
-void DrawKeyedRun(const TKeyedRun& run)
+TWrittenPart DrawKeyedRun(const TKeyedRun& run)
 {
     // The processor is asked once.
     static const TKeyedRunDrawer wide = WideKeyedRunDrawer();
@@ -82,7 +96,6 @@ void DrawKeyedRun(const TKeyedRun& run)
     // a gather.
     constexpr long long GatherPlaces = 0x7FFFFFFF;
     if (wide && run.Count >= 8 && run.SourceStride * run.SourceRows <= GatherPlaces)
-        wide(run);
-    else
-        DrawKeyedRunPortable(run);
+        return wide(run);
+    return DrawKeyedRunPortable(run);
 }

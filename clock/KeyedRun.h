@@ -15,15 +15,24 @@ struct TKeyedRun {
     std::uint32_t Key;
 };
 
+// The part of a run a draw wrote: from the first pixel that did not take the
+// key to the last, counted from the run's start; First > Last when every
+// pixel took it. A keyed hand's run crosses key on both sides of the rod,
+// and only the part written need be put back or shown again.
+struct TWrittenPart {
+    long long First, Last;
+};
+
 // Draws the run with the widest vector gathers the processor has.
-void DrawKeyedRun(const TKeyedRun& run);
+TWrittenPart DrawKeyedRun(const TKeyedRun& run);
 
 // The plain loop, one pixel at a time.
-void DrawKeyedRunPortable(const TKeyedRun& run);
+TWrittenPart DrawKeyedRunPortable(const TKeyedRun& run);
 
 // The loop in 8-pixel gathers on a processor with AVX-512, or null on any
-// other. Every pixel ends as the plain loop leaves it.
-using TKeyedRunDrawer = void (*)(const TKeyedRun& run);
+// other. Every pixel ends as the plain loop leaves it, and the part written
+// is the same.
+using TKeyedRunDrawer = TWrittenPart (*)(const TKeyedRun& run);
 TKeyedRunDrawer WideKeyedRunDrawer();
 
 // Copies count pixels from one row to another, leaving the destination alone

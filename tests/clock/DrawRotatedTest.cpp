@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -243,7 +245,33 @@ Reference DrawByFormula(const TPictureCollectionItem& item, const TDirectDrawSur
     return result;
 }
 
-TEST(DrawRotated, RowSpansMatchTheFormulasPixelForPixel)
+struct ToldSpan {
+    int row, first, last;
+};
+
+// Every pixel the draw changed lies in a span it told for its row, and every
+// span told starts and ends on a pixel it changed: nothing the draw left
+// alone need be put back or shown again at a span's ends. The background is
+// a colour no picture uses, so a pixel written is a pixel changed.
+void ExpectToldSpansHoldWhatChanged(const TDirectDrawSurface& dest, const std::vector<ToldSpan>& told,
+                                    const std::string& what)
+{
+    const auto changed = [&](int px, int py) { return dest.Pixel(px, py) != ColourOf('o'); };
+    for (const ToldSpan& span : told) {
+        ASSERT_TRUE(changed(span.first, span.row) && changed(span.last, span.row))
+            << what << " span " << span.first << ".." << span.last << " of row " << span.row;
+    }
+    for (int py = 0; py < dest.Height(); ++py) {
+        for (int px = 0; px < dest.Width(); ++px) {
+            const bool inSpan = std::any_of(told.begin(), told.end(), [&](const ToldSpan& span) {
+                return span.row == py && span.first <= px && px <= span.last;
+            });
+            ASSERT_TRUE(!changed(px, py) || inSpan) << what << " pixel " << px << "," << py << " not told";
+        }
+    }
+}
+
+TEST(DrawRotated, RowSpansMatchTheFormulasPixelForPixelAndAreToldAsWritten)
 {
     std::mt19937 random(20240611);
     auto between = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
@@ -276,7 +304,11 @@ TEST(DrawRotated, RowSpansMatchTheFormulasPixelForPixel)
         // the picture's edges, where spans are most delicate.
         const double angle = whole(0, 3) == 0 ? whole(-4, 4) * Pi / 2 : between(-7.0, 7.0);
         const Reference expected = DrawByFormula(item, dest, X, Y, width, height, index, centerX, centerY, angle);
-        DrawRotated(item, dest, X, Y, width, height, index, centerX, centerY, angle);
+        std::vector<ToldSpan> told;
+        DrawRotated(item, dest, X, Y, width, height, index, centerX, centerY, angle,
+                    [&told](int row, int first, int last) { told.push_back(ToldSpan{row, first, last}); });
+        ExpectToldSpansHoldWhatChanged(dest, told, "round " + std::to_string(round));
+        ASSERT_FALSE(HasFatalFailure());
         for (int py = 0; py < dest.Height(); ++py) {
             for (int px = 0; px < dest.Width(); ++px) {
                 if (expected.ambiguous[std::size_t(py) * dest.Width() + px])
