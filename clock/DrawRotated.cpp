@@ -50,7 +50,7 @@ public:
           m_uPerPixel(double(pattern.Right - pattern.Left) / width),
           m_vPerPixel(double(pattern.Bottom - pattern.Top) / height), m_uStep(m_cos * m_uPerPixel),
           m_vStep(-m_sin * m_vPerPixel), m_uStepFixed(ToFixed(m_uStep)), m_vStepFixed(ToFixed(m_vStep)),
-          m_uStepInverse(1 / m_uStep), m_vStepInverse(1 / m_vStep)
+          m_uStepInverse(1 / double(m_uStepFixed)), m_vStepInverse(1 / double(m_vStepFixed))
     {
     }
 
@@ -73,25 +73,22 @@ public:
         return !columns.IsEmpty() && !rows.IsEmpty();
     }
 
-    // The columns of row py whose samples fall inside the pattern, and where
-    // the first of them samples.
+    // The columns of row py whose samples fall inside the sampled part, and
+    // where the first of them samples. Every row steps from the first of the
+    // columns given, so a pixel's sample does not depend on the cut.
     TSpan RowSpan(int py, TSpan columns, TFixedLine& u, TFixedLine& v) const
     {
-        const double dy = double(py) - m_y;
+        const double dy = double(py) - m_y, dx = double(columns.first) - m_x;
         const double uAt = m_pattern.Left + m_centerX * (m_pattern.Right - m_pattern.Left) + dy * m_sin * m_uPerPixel;
         const double vAt = m_pattern.Top + m_centerY * (m_pattern.Bottom - m_pattern.Top) + dy * m_cos * m_vPerPixel;
-        // A floating-point estimate first, a pixel wider on each side than
-        // needed; the exact cut is then made in fixed point.
-        columns = Estimate(uAt, m_uStep, m_uStepInverse, m_sampled.Left, m_sampled.Right, columns);
-        columns = Estimate(vAt, m_vStep, m_vStepInverse, m_sampled.Top, m_sampled.Bottom, columns);
-        if (columns.IsEmpty())
-            return columns;
-        const double dx = double(columns.first) - m_x;
-        u = TFixedLine{ToFixed(uAt + m_uStep * dx), m_uStepFixed};
-        v = TFixedLine{ToFixed(vAt + m_vStep * dx), m_vStepFixed};
+        const double uFirst = uAt + m_uStep * dx, vFirst = vAt + m_vStep * dx;
+        if (!std::isfinite(uFirst) || !std::isfinite(vFirst))
+            return TSpan{1, 0};
+        u = TFixedLine{ToFixed(uFirst), m_uStepFixed};
+        v = TFixedLine{ToFixed(vFirst), m_vStepFixed};
         TSpan steps{0, columns.last - columns.first};
-        steps = u.InsideNear(Fixed(m_sampled.Left), Fixed(m_sampled.Right), steps);
-        steps = v.InsideNear(Fixed(m_sampled.Top), Fixed(m_sampled.Bottom), steps);
+        steps = u.InsideGuessed(Fixed(m_sampled.Left), Fixed(m_sampled.Right), steps, m_uStepInverse);
+        steps = v.InsideGuessed(Fixed(m_sampled.Top), Fixed(m_sampled.Bottom), steps, m_vStepInverse);
         if (steps.IsEmpty())
             return steps;
         u.Start += u.Step * steps.first;
@@ -108,30 +105,12 @@ private:
         return first > last ? TSpan{1, 0} : TSpan{(long long)first, (long long)last};
     }
 
-    // Narrows columns to those whose at + step·(px − X) may lie in [low, high).
-    // The step's inverse stands in for a division: its error is far below
-    // the pixel of margin, unless the step is so small that it overflows.
-    TSpan Estimate(double at, double step, double inverse, int low, int high, TSpan columns) const
-    {
-        if (!std::isfinite(at))
-            return TSpan{1, 0};
-        if (step == 0)
-            return at >= low - 1 && at <= high + 1 ? columns : TSpan{1, 0};
-        const bool usable = std::isfinite(inverse);
-        const double t1 = usable ? (low - at) * inverse : (low - at) / step;
-        const double t2 = usable ? (high - at) * inverse : (high - at) / step;
-        const double from = m_x + std::min(t1, t2) - 1, to = m_x + std::max(t1, t2) + 1;
-        const double first = std::max(std::floor(from), double(columns.first));
-        const double last = std::min(std::ceil(to), double(columns.last));
-        return first > last ? TSpan{1, 0} : TSpan{(long long)first, (long long)last};
-    }
-
     TRect m_pattern, m_sampled;
     int m_x, m_y, m_width, m_height;
     double m_centerX, m_centerY, m_cos, m_sin;
     double m_uPerPixel, m_vPerPixel;
     // Along a row, in source pixels per surface pixel, as doubles and in
-    // fixed point, and the doubles' inverses.
+    // fixed point, and the fixed steps' inverses.
     double m_uStep, m_vStep;
     long long m_uStepFixed, m_vStepFixed;
     double m_uStepInverse, m_vStepInverse;

@@ -41,45 +41,39 @@ struct TFixedLine {
         return span;
     }
 
-    // The same, for a span whose ends lie a pixel or two outside the answer
-    // at most, as a row's estimated span does: each end is stepped in,
-    // testing each sample, and only a longer way is solved by division,
-    // which costs more than the steps.
-    TSpan InsideNear(long long low, long long high, TSpan span) const
+    // The same, solved without a division: a floating-point guess of where
+    // the samples come in and where they go out, given the step's inverse,
+    // lies within a step or two of each, and three tests of the samples there
+    // settle it. Where the samples or the span are too large for the guess
+    // to be that close, the division gives the cut.
+    [[gnu::always_inline]] TSpan InsideGuessed(long long low, long long high, TSpan span, double inverse) const
     {
-        constexpr int Walk = 3;
-        if (Step == 0 || low >= high)
+        constexpr long long Limit = 1LL << 61, StepLimit = 1LL << 46, SpanLimit = 1LL << 15;
+        if (Step == 0 || Step >= StepLimit || Step <= -StepLimit || Start > Limit || Start < -Limit || low < -Limit
+            || high > Limit || low >= high || span.first < -SpanLimit || span.last > SpanLimit || span.IsEmpty())
             return Inside(low, high, span);
-        for (int walked = 0; span.first <= span.last; ++walked, ++span.first) {
-            int side;
-            if (walked == Walk || !SideAt(span.first, low, high, side))
-                return Inside(low, high, span);
-            if (side > 0)
-                return TSpan{span.first, span.first - 1};
-            if (side == 0)
-                break;
-        }
-        for (int walked = 0; span.first <= span.last; ++walked, --span.last) {
-            int side;
-            if (walked == Walk || !SideAt(span.last, low, high, side))
-                return Inside(low, high, span);
-            if (side == 0)
-                break;
-        }
-        return span;
+        const long long in = FirstPast(Step > 0 ? low : high, span, inverse);
+        const long long out = FirstPast(Step > 0 ? high : low, span, inverse);
+        return TSpan{std::max(span.first, in), std::min(span.last, out - 1)};
     }
 
 private:
-    // Where the n-th sample lies: -1 on the side the samples come from, 0
-    // inside, 1 on the side they go to. False when Start + Step·n does not
-    // fit in 64 bits.
-    bool SideAt(long long n, long long low, long long high, int& side) const
+    // The first n whose sample lies at or past edge, in the direction the
+    // samples go: the guess lies within a step or two of it, in a span small
+    // enough for every sample tested to fit in 64 bits.
+    [[gnu::always_inline]] long long FirstPast(long long edge, TSpan span, double inverse) const
     {
-        long long step, at;
-        if (__builtin_mul_overflow(Step, n, &step) || __builtin_add_overflow(Start, step, &at))
-            return false;
-        const int below = at < low ? 1 : 0, above = at >= high ? 1 : 0;
-        side = Step > 0 ? above - below : below - above;
-        return true;
+        const double guess = std::clamp(double(edge - Start) * inverse, double(span.first - 2), double(span.last + 2));
+        long long n = (long long)guess - 1;
+        n += !IsPast(n, edge);
+        n += !IsPast(n, edge);
+        n += !IsPast(n, edge);
+        return n;
+    }
+
+    [[gnu::always_inline]] bool IsPast(long long n, long long edge) const
+    {
+        const long long at = Start + n * Step;
+        return Step > 0 ? at >= edge : at < edge;
     }
 };
