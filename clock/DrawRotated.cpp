@@ -134,8 +134,37 @@ void DrawSpan(std::uint32_t* to, long long count, const TDirectDrawSurface& sour
 // a thin rod, so a row need only be walked where its samples fall in a band.
 struct KeyedBands {
     static constexpr int Rows = 16;
+    // Runs of at least this many pixels are cut part by part.
+    static constexpr long long RunInParts = 64;
     std::vector<TRect> bands;   // top to bottom from the sampled part's top; Left >= Right when all key
+    // For each band, the last band of its part: bands of about one width
+    // make a part, and a row is cut to each part it crosses on its own, so
+    // a thin rod beside a wide boss is not walked as wide as the boss.
+    std::vector<int> partEnd;
 };
+
+// A new part starts where a band is more than twice as wide, or less than
+// half as wide, as a band already in the part.
+void MarkParts(KeyedBands& keyed)
+{
+    const int count = int(keyed.bands.size());
+    keyed.partEnd.assign(count, count - 1);
+    int start = 0, narrowest = 0, widest = 0;
+    for (int index = 0; index < count; ++index) {
+        const int width = std::max(keyed.bands[index].Right - keyed.bands[index].Left, 0);
+        if (width == 0)
+            continue;
+        if (widest > 0 && width <= 2 * narrowest && 2 * width >= widest) {
+            narrowest = std::min(narrowest, width), widest = std::max(widest, width);
+            continue;
+        }
+        if (widest > 0) {
+            std::fill(keyed.partEnd.begin() + start, keyed.partEnd.begin() + index, index - 1);
+            start = index;
+        }
+        narrowest = widest = width;
+    }
+}
 
 KeyedBands MakeKeyedBands(const TDirectDrawSurface& source, const TRect& sampled)
 {
@@ -157,6 +186,7 @@ KeyedBands MakeKeyedBands(const TDirectDrawSurface& source, const TRect& sampled
         }
         made.bands.push_back(TRect{left, top, right, bottom});
     }
+    MarkParts(made);
     return made;
 }
 
@@ -191,35 +221,24 @@ const KeyedBands& BandsOf(const TDirectDrawSurface& source, const TRect& sampled
     return replaced.bands;
 }
 
-// One row of a keyed draw, walked only where its samples fall in the bands
-// it crosses. A slanted row crosses a few bands in a run of pixels: it is cut
-// once, to the hull of those bands, since a cut costs more than the few key
-// pixels the hull adds. Each pixel keeps the sample the whole row's stepping
-// gives it. The span told as written is only the part the run wrote: the
-// key the hull adds at its ends need not be put back or shown.
-void DrawKeyedRow(std::uint32_t* to, long long count, const TDirectDrawSurface& source, const KeyedBands& keyed,
-                  const TRect& sampled, TFixedLine u, TFixedLine v, int firstColumn, int row, const TWrittenSpans& written)
+// The bands from..through of one part, both holding more than the key, as
+// crossed by one row's run: the run is cut once, to the hull of those
+// bands, since a cut costs more than the few key pixels the hull adds. The
+// part written is merged into `written`, in the run's steps.
+void DrawKeyedPart(std::uint32_t* to, long long count, const TDirectDrawSurface& source, const KeyedBands& keyed,
+                   int from, int through, TFixedLine u, TFixedLine v, TWrittenPart& written)
 {
-    const long long vFirst = v.Start >> 32, vLast = (v.Start + v.Step * (count - 1)) >> 32;
-    const int last = int(keyed.bands.size()) - 1;
-    int from = std::clamp(int((std::min(vFirst, vLast) - sampled.Top) / KeyedBands::Rows), 0, last);
-    int through = std::clamp(int((std::max(vFirst, vLast) - sampled.Top) / KeyedBands::Rows), 0, last);
-    while (from <= through && keyed.bands[from].Left >= keyed.bands[from].Right)
-        ++from;
-    while (through >= from && keyed.bands[through].Left >= keyed.bands[through].Right)
-        --through;
-    if (from > through)
-        return;
-    int left = sampled.Right, right = sampled.Left;
-    for (int index = from; index <= through; ++index) {
+    int left = keyed.bands[from].Left, right = keyed.bands[from].Right;
+    for (int index = from + 1; index <= through; ++index) {
         if (keyed.bands[index].Left < keyed.bands[index].Right) {
             left = std::min(left, keyed.bands[index].Left);
             right = std::max(right, keyed.bands[index].Right);
         }
     }
-    // A cut that leaves every sample of the run where it was needs no
-    // division: the rows always, unless a band of key was dropped at an end.
+    // Only a run that reaches past the part's rows or the hull's columns
+    // needs the exact cut, with its division.
     TSpan steps{0, count - 1};
+    const long long vFirst = v.Start >> 32, vLast = (v.Start + v.Step * (count - 1)) >> 32;
     const int top = keyed.bands[from].Top, bottom = keyed.bands[through].Bottom;
     if (std::min(vFirst, vLast) < top || std::max(vFirst, vLast) >= bottom)
         steps = v.Inside((long long)top << 32, (long long)bottom << 32, steps);
@@ -232,8 +251,41 @@ void DrawKeyedRow(std::uint32_t* to, long long count, const TDirectDrawSurface& 
         DrawKeyedRun(TKeyedRun{to + steps.first, steps.last - steps.first + 1, source.Bits(), source.Width(),
                                source.Height(), u.Start + u.Step * steps.first, u.Step,
                                v.Start + v.Step * steps.first, v.Step, source.ColorKey});
-    if (written && part.First <= part.Last)
-        written(row, int(firstColumn + steps.first + part.First), int(firstColumn + steps.first + part.Last));
+    if (part.First <= part.Last) {
+        written.First = std::min(written.First, steps.first + part.First);
+        written.Last = std::max(written.Last, steps.first + part.Last);
+    }
+}
+
+// One row of a keyed draw, walked only where its samples fall in the bands
+// it crosses, a part of bands at a time. Each pixel keeps the sample the
+// whole row's stepping gives it. The span told as written is only what the
+// runs wrote: the key the hulls add at their ends need not be put back or
+// shown.
+void DrawKeyedRow(std::uint32_t* to, long long count, const TDirectDrawSurface& source, const KeyedBands& keyed,
+                  const TRect& sampled, TFixedLine u, TFixedLine v, int firstColumn, int row, const TWrittenSpans& written)
+{
+    const long long vFirst = v.Start >> 32, vLast = (v.Start + v.Step * (count - 1)) >> 32;
+    const int last = int(keyed.bands.size()) - 1;
+    int from = std::clamp(int((std::min(vFirst, vLast) - sampled.Top) / KeyedBands::Rows), 0, last);
+    int through = std::clamp(int((std::max(vFirst, vLast) - sampled.Top) / KeyedBands::Rows), 0, last);
+    TWrittenPart drawn{count, -1};
+    // A short run is walked through every part it crosses at once: a cut
+    // costs more than the few gathers it could save there.
+    const bool inParts = count >= KeyedBands::RunInParts;
+    while (from <= through) {
+        int end = inParts ? std::min(keyed.partEnd[from], through) : through;
+        while (from <= end && keyed.bands[from].Left >= keyed.bands[from].Right)
+            ++from;
+        const int next = end + 1;
+        while (end >= from && keyed.bands[end].Left >= keyed.bands[end].Right)
+            --end;
+        if (from <= end)
+            DrawKeyedPart(to, count, source, keyed, from, end, u, v, drawn);
+        from = next;
+    }
+    if (written && drawn.First <= drawn.Last)
+        written(row, int(firstColumn + drawn.First), int(firstColumn + drawn.Last));
 }
 
 bool LiesInside(const TRect& pattern, const TDirectDrawSurface& surface)

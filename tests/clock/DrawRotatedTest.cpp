@@ -325,6 +325,55 @@ TEST(DrawRotated, RowSpansMatchTheFormulasPixelForPixelAndAreToldAsWritten)
     EXPECT_GT(written, compared / 20);
 }
 
+// A hand as the clock's are: a thin rod, broken by rows of key, on a wide
+// round boss. A slanted row that crosses both rod and boss is cut to each on
+// its own; every pixel must still sample as the formulas say, and the spans
+// told must still hold just what changed.
+TEST(DrawRotated, ARodOnAWideBossMatchesTheFormulasAtAnyTurn)
+{
+    QImage hand(33, 90, QImage::Format_RGB32);
+    hand.fill(Qt::black);
+    for (int y = 0; y < hand.height(); ++y) {
+        for (int x = 0; x < hand.width(); ++x) {
+            const bool rod = x >= 15 && x <= 17 && y < 58 && (y < 32 || y >= 48);
+            const bool boss = (x - 16) * (x - 16) + (y - 73) * (y - 73) <= 16 * 16;
+            if (rod || boss)
+                hand.setPixel(x, y, qRgb(20 + x * 7, 10 + y * 2, 90));
+        }
+    }
+    TPictureCollection items;
+    TPictureCollectionItem& item = UploadedItem(items, "hand", hand, true);
+    std::mt19937 random(20261218);
+    auto between = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+    auto whole = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    int compared = 0, written = 0;
+    for (int round = 0; round < 60; ++round) {
+        // Wide enough for rows of over 64 pixels, which are cut part by part.
+        TDirectDrawSurface dest = Background(160, 160);
+        const int width = whole(20, 150), height = whole(60, 400);
+        const double centerY = between(0.5, 0.9);
+        const double angle = whole(0, 4) == 0 ? whole(-4, 4) * Pi / 2 : between(-7.0, 7.0);
+        const Reference expected = DrawByFormula(item, dest, 80, 80, width, height, 0, 0.5, centerY, angle);
+        std::vector<ToldSpan> told;
+        DrawRotated(item, dest, 80, 80, width, height, 0, 0.5, centerY, angle,
+                    [&told](int row, int first, int last) { told.push_back(ToldSpan{row, first, last}); });
+        ExpectToldSpansHoldWhatChanged(dest, told, "round " + std::to_string(round));
+        ASSERT_FALSE(HasFatalFailure());
+        for (int py = 0; py < dest.Height(); ++py) {
+            for (int px = 0; px < dest.Width(); ++px) {
+                if (expected.ambiguous[std::size_t(py) * dest.Width() + px])
+                    continue;
+                ++compared;
+                written += expected.pixels.Pixel(px, py) != ColourOf('o');
+                ASSERT_EQ(dest.Pixel(px, py), expected.pixels.Pixel(px, py))
+                    << "round " << round << " pixel " << px << "," << py << " angle " << angle << " size " << width
+                    << "x" << height << " centre " << centerY;
+            }
+        }
+    }
+    EXPECT_GT(written, compared / 20);
+}
+
 // A clipped draw is the whole draw inside the clip and nothing outside it,
 // for clips of one rectangle, several bands, and rows cut into runs; keyed
 // and opaque, at slants where every row steps both coordinates. A keyed draw
