@@ -271,6 +271,39 @@ void ExpectToldSpansHoldWhatChanged(const TDirectDrawSurface& dest, const std::v
     }
 }
 
+// Where a turned draw lands and how it turns.
+struct Turn {
+    int X, Y, width, height, index;
+    double centerX, centerY, angle;
+};
+
+// Draws the turn and holds it to the formulas: every pixel not within
+// rounding of an edge as they have it, and the spans told as written.
+// Counts the pixels compared and those of them the draw wrote.
+void ExpectTurnAsTheFormulasSay(TPictureCollectionItem& item, TDirectDrawSurface& dest, const Turn& turn,
+                                const std::string& what, int& compared, int& written)
+{
+    const Reference expected = DrawByFormula(item, dest, turn.X, turn.Y, turn.width, turn.height, turn.index,
+                                             turn.centerX, turn.centerY, turn.angle);
+    std::vector<ToldSpan> told;
+    DrawRotated(item, dest, turn.X, turn.Y, turn.width, turn.height, turn.index, turn.centerX, turn.centerY,
+                turn.angle, [&told](int row, int first, int last) { told.push_back(ToldSpan{row, first, last}); });
+    ExpectToldSpansHoldWhatChanged(dest, told, what);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    for (int py = 0; py < dest.Height(); ++py) {
+        for (int px = 0; px < dest.Width(); ++px) {
+            if (expected.ambiguous[std::size_t(py) * dest.Width() + px])
+                continue;
+            ++compared;
+            written += expected.pixels.Pixel(px, py) != ColourOf('o');
+            ASSERT_EQ(dest.Pixel(px, py), expected.pixels.Pixel(px, py))
+                << what << " pixel " << px << "," << py << " angle " << turn.angle << " size " << turn.width << "x"
+                << turn.height << " at " << turn.X << "," << turn.Y << " centre " << turn.centerX << ","
+                << turn.centerY;
+        }
+    }
+}
+
 TEST(DrawRotated, RowSpansMatchTheFormulasPixelForPixelAndAreToldAsWritten)
 {
     std::mt19937 random(20240611);
@@ -303,23 +336,9 @@ TEST(DrawRotated, RowSpansMatchTheFormulasPixelForPixelAndAreToldAsWritten)
         // Quarter turns exactly now and then: the rows are then parallel to
         // the picture's edges, where spans are most delicate.
         const double angle = whole(0, 3) == 0 ? whole(-4, 4) * Pi / 2 : between(-7.0, 7.0);
-        const Reference expected = DrawByFormula(item, dest, X, Y, width, height, index, centerX, centerY, angle);
-        std::vector<ToldSpan> told;
-        DrawRotated(item, dest, X, Y, width, height, index, centerX, centerY, angle,
-                    [&told](int row, int first, int last) { told.push_back(ToldSpan{row, first, last}); });
-        ExpectToldSpansHoldWhatChanged(dest, told, "round " + std::to_string(round));
+        const Turn turn{X, Y, width, height, index, centerX, centerY, angle};
+        ExpectTurnAsTheFormulasSay(item, dest, turn, "round " + std::to_string(round), compared, written);
         ASSERT_FALSE(HasFatalFailure());
-        for (int py = 0; py < dest.Height(); ++py) {
-            for (int px = 0; px < dest.Width(); ++px) {
-                if (expected.ambiguous[std::size_t(py) * dest.Width() + px])
-                    continue;
-                ++compared;
-                written += expected.pixels.Pixel(px, py) != ColourOf('o');
-                ASSERT_EQ(dest.Pixel(px, py), expected.pixels.Pixel(px, py))
-                    << "round " << round << " pixel " << px << "," << py << " angle " << angle << " size " << width
-                    << "x" << height << " at " << X << "," << Y << " centre " << centerX << "," << centerY;
-            }
-        }
     }
     // The random cases must actually draw, or the comparison proves nothing.
     EXPECT_GT(written, compared / 20);
@@ -353,23 +372,9 @@ TEST(DrawRotated, ARodOnAWideBossMatchesTheFormulasAtAnyTurn)
         const int width = whole(20, 150), height = whole(60, 400);
         const double centerY = between(0.5, 0.9);
         const double angle = whole(0, 4) == 0 ? whole(-4, 4) * Pi / 2 : between(-7.0, 7.0);
-        const Reference expected = DrawByFormula(item, dest, 80, 80, width, height, 0, 0.5, centerY, angle);
-        std::vector<ToldSpan> told;
-        DrawRotated(item, dest, 80, 80, width, height, 0, 0.5, centerY, angle,
-                    [&told](int row, int first, int last) { told.push_back(ToldSpan{row, first, last}); });
-        ExpectToldSpansHoldWhatChanged(dest, told, "round " + std::to_string(round));
+        const Turn turn{80, 80, width, height, 0, 0.5, centerY, angle};
+        ExpectTurnAsTheFormulasSay(item, dest, turn, "round " + std::to_string(round), compared, written);
         ASSERT_FALSE(HasFatalFailure());
-        for (int py = 0; py < dest.Height(); ++py) {
-            for (int px = 0; px < dest.Width(); ++px) {
-                if (expected.ambiguous[std::size_t(py) * dest.Width() + px])
-                    continue;
-                ++compared;
-                written += expected.pixels.Pixel(px, py) != ColourOf('o');
-                ASSERT_EQ(dest.Pixel(px, py), expected.pixels.Pixel(px, py))
-                    << "round " << round << " pixel " << px << "," << py << " angle " << angle << " size " << width
-                    << "x" << height << " centre " << centerY;
-            }
-        }
     }
     EXPECT_GT(written, compared / 20);
 }
