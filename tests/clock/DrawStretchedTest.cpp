@@ -436,8 +436,9 @@ TEST_F(StretchedFromFile, PartsThatContinueAPutBackCountWithItThoughWritesComeBe
         DrawStretchedClipped(items[0], surface, rect, 0, asked);
         surface.SetPixel(0, 0, 0x654321);   // a hand drawn between the parts
         DrawStretchedClipped(items[0], surface, rect, 0, Moving(second - 1), TPutBack::Continues);
-        if (second == 45)
+        if (second == 45) {
             EXPECT_EQ(items[0].Scaled().Pixels.size(), whole);
+        }
     }
     EXPECT_EQ(items[0].Scaled().Pixels.size(), std::size_t(48 * 36));
     ExpectDrawnInFull(surface, Moving(0), "kept part");
