@@ -228,13 +228,15 @@ TEST_F(SettingsEndToEnd, AFifoInPlaceOfTheFileNeitherBlocksTheStartNorTheExit)
     for (const bool fromTheStart : {true, false}) {
         SCOPED_TRACE(fromTheStart ? "there from the start" : "planted while running");
         QFile::remove(IniPath());
-        if (fromTheStart)
+        if (fromTheStart) {
             ASSERT_EQ(mkfifo(QFile::encodeName(IniPath()).constData(), 0644), 0);
+        }
         PendralProcess run(Program(), &Server(), PendralLaunch{{}, {}, SilentSound()});
         const QString mainWindow = run.WaitForWindow();
         ASSERT_FALSE(mainWindow.isEmpty()) << "no window";
-        if (!fromTheStart)
+        if (!fromTheStart) {
             ASSERT_EQ(mkfifo(QFile::encodeName(IniPath()).constData(), 0644), 0);
+        }
         ExpectErrorBoxAtExit(run, Server(), mainWindow);
         EXPECT_TRUE(IsFifo(IniPath()));
         EXPECT_EQ(FolderEntries(Folder()), (QStringList{"pendral", "pendral.ini"}));
