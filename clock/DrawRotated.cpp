@@ -144,7 +144,8 @@ struct KeyedBands {
 };
 
 // A new part starts where a band is more than twice as wide, or less than
-// half as wide, as a band already in the part.
+// half as wide, as a band already in the part. A band of key alone belongs
+// to the part it lies in.
 void MarkParts(KeyedBands& keyed)
 {
     const int count = int(keyed.bands.size());
