@@ -322,14 +322,28 @@ private:
     std::map<std::string, std::map<std::string, double>> m_times;
 };
 
+// The machine's speed drifts over minutes, and a ratio is only fair between
+// figures taken over the same minutes: the repetitions of all the
+// benchmarks run shuffled together, unless a later argument says otherwise.
+std::vector<char*> WithInterleaving(int argc, char** argv)
+{
+    static char interleaved[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    args.insert(args.begin() + 1, interleaved);
+    args.push_back(nullptr);
+    return args;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    std::vector<char*> args = WithInterleaving(argc, argv);
+    int count = argc + 1;
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
