@@ -341,7 +341,7 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
     std::vector<char*> args = WithInterleaving(argc, argv);
-    int count = argc + 1;
+    int count = int(args.size()) - 1;   // without the closing null
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;

@@ -144,8 +144,8 @@ struct KeyedBands {
 };
 
 // A new part starts where a band is more than twice as wide, or less than
-// half as wide, as a band already in the part. A band of key alone belongs
-// to the part it lies in.
+// half as wide, as a band already in the part. A band of key alone goes
+// with the part before it (the first part, at the top).
 void MarkParts(KeyedBands& keyed)
 {
     const int count = int(keyed.bands.size());
@@ -156,7 +156,8 @@ void MarkParts(KeyedBands& keyed)
         if (width == 0)
             continue;
         if (widest > 0 && width <= 2 * narrowest && 2 * width >= widest) {
-            narrowest = std::min(narrowest, width), widest = std::max(widest, width);
+            narrowest = std::min(narrowest, width);
+            widest = std::max(widest, width);
             continue;
         }
         if (widest > 0) {
