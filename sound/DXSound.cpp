@@ -2,6 +2,7 @@
 
 #include "EarlyDevice.h"
 #include "QuietAudio.h"
+#include "TickContext.h"
 
 #include <AL/al.h>
 
@@ -77,7 +78,7 @@ EarlyDevice TDXSound::OpenDevice()
     EarlyDevice opened;
     opened.Device = alcOpenDevice(nullptr);
     if (opened.Device)
-        opened.Context = alcCreateContext(opened.Device, nullptr);
+        opened.Context = CreateTickContext(opened.Device);
     return opened;
 }
 

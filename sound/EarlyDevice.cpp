@@ -1,6 +1,7 @@
 #include "EarlyDevice.h"
 
 #include "QuietAudio.h"
+#include "TickContext.h"
 
 #include <AL/alext.h>
 
@@ -61,7 +62,7 @@ void StartOpeningSoundDevice()
         if (!result.Device)
             return;
         PutToSleep(result.Device);
-        result.Context = alcCreateContext(result.Device, nullptr);
+        result.Context = CreateTickContext(result.Device);
     });
 }
 

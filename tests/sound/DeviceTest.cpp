@@ -1,10 +1,12 @@
 #include "DXSound.h"
 #include "DXWaveList.h"
+#include "EarlyDevice.h"
 #include "PlayTick.h"
 #include "WaveBackend.h"
 #include "WaveImages.h"
 
 #include <AL/al.h>
+#include <AL/alext.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -222,6 +224,37 @@ TEST_F(OpenDevice, ReopeningPutsTheSamplesBackOnTheDevice)
     EXPECT_TRUE(Tick().Ready());
     Tick().Play(false);
     EXPECT_EQ(State(Tick().Copies().at(0)), AL_PLAYING);
+}
+
+// The tick plays alone and dry: the device mixes it without the output
+// limiter and with no effect sends, however the window came by the device.
+void ExpectAPlainMix()
+{
+    ALCdevice* device = alcGetContextsDevice(alcGetCurrentContext());
+    ASSERT_NE(device, nullptr);
+    ALCint limiter = -1;
+    ALCint sends = -1;
+    alcGetIntegerv(device, ALC_OUTPUT_LIMITER_SOFT, 1, &limiter);
+    alcGetIntegerv(device, ALC_MAX_AUXILIARY_SENDS, 1, &sends);
+    EXPECT_EQ(limiter, ALC_FALSE);
+    EXPECT_EQ(sends, 0);
+}
+
+TEST_F(OpenDevice, TheDeviceMixesWithoutLimiterOrEffectSends)
+{
+    ExpectAPlainMix();
+    sound.Initialize();
+    ExpectAPlainMix();
+}
+
+TEST(EarlyOpen, TheDeviceOpenedAtTheTopOfTheProgramMixesTheSame)
+{
+    StartOpeningSoundDevice();
+    TDXSound sound;
+    sound.Loaded();
+    ASSERT_TRUE(sound.Initialized());
+    EXPECT_FALSE(TakeEarlySoundDevice().has_value()) << "the window did not take the early device";
+    ExpectAPlainMix();
 }
 
 TEST(WaveListWiring, AListAttachedToAnOpenDeviceIsReadyAtOnce)
