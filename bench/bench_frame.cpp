@@ -15,6 +15,7 @@
 #include "DrawStretched.h"
 #include "FrameDrawing.h"
 #include "ImageCatalogue.h"
+#include "SideBySide.h"
 #include "SurfacePainter.h"
 
 #include <QGuiApplication>
@@ -260,14 +261,6 @@ void BM_Floor(benchmark::State& state)
     }
 }
 
-// The machine is shared, and other work only ever makes a run slower: the
-// fastest of several repetitions is the best estimate of what the code
-// itself costs, and the ratios are taken between those.
-double Fastest(const std::vector<double>& times)
-{
-    return *std::min_element(times.begin(), times.end());
-}
-
 void Sizes(benchmark::internal::Benchmark* benchmark)
 {
     benchmark->Args({400, 400})->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
@@ -321,18 +314,6 @@ public:
 private:
     std::map<std::string, std::map<std::string, double>> m_times;
 };
-
-// The machine's speed drifts over minutes, and a ratio is only fair between
-// figures taken over the same minutes: the repetitions of all the
-// benchmarks run shuffled together, unless a later argument says otherwise.
-std::vector<char*> WithInterleaving(int argc, char** argv)
-{
-    static char interleaved[] = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args(argv, argv + argc);
-    args.insert(args.begin() + 1, interleaved);
-    args.push_back(nullptr);
-    return args;
-}
 
 } // namespace
 

@@ -1,0 +1,29 @@
+#pragma once
+
+// What the benchmarks that set one figure beside another share: the figures
+// must come from the same minutes of the machine, and each from its least
+// disturbed repetition.
+
+#include <algorithm>
+#include <vector>
+
+// The machine's speed drifts over minutes, and a comparison is only fair
+// between figures taken over the same minutes: the repetitions of all the
+// benchmarks run shuffled together, unless a later argument says otherwise.
+// The arguments come back ending in a null, as argv does.
+inline std::vector<char*> WithInterleaving(int argc, char** argv)
+{
+    static char interleaved[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    args.insert(args.begin() + 1, interleaved);
+    args.push_back(nullptr);
+    return args;
+}
+
+// The machine is shared, and other work only ever makes a run slower: the
+// fastest of several repetitions is the best estimate of what the code
+// itself costs.
+inline double Fastest(const std::vector<double>& times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
