@@ -4,6 +4,8 @@
 // must come from the same minutes of the machine, and each from its least
 // disturbed repetition.
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -26,4 +28,14 @@ inline std::vector<char*> WithInterleaving(int argc, char** argv)
 inline double Fastest(const std::vector<double>& times)
 {
     return *std::min_element(times.begin(), times.end());
+}
+
+// Hands the arguments to the benchmark library with the interleaving first;
+// false when one of them is not the library's.
+inline bool InitializeSideBySide(int argc, char** argv)
+{
+    std::vector<char*> args = WithInterleaving(argc, argv);
+    int count = int(args.size()) - 1;   // without the closing null
+    benchmark::Initialize(&count, args.data());
+    return !benchmark::ReportUnrecognizedArguments(count, args.data());
 }

@@ -143,10 +143,7 @@ int main(int argc, char** argv)
     setenv("ALSOFT_DRIVERS", "null", 0);
     setenv("ALSOFT_LOGLEVEL", "0", 0);
     QCoreApplication app(argc, argv);
-    std::vector<char*> args = WithInterleaving(argc, argv);
-    int count = int(args.size()) - 1;   // without the closing null
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+    if (!InitializeSideBySide(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
