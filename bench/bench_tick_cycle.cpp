@@ -45,6 +45,7 @@ public:
         m_pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(m_device, "alcDevicePauseSOFT"));
         m_resume = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(m_device, "alcDeviceResumeSOFT"));
         LoadTick();
+        m_awake = m_length + Latency() + kSettle;
         m_pause(m_device);
     }
 
@@ -61,7 +62,7 @@ public:
     }
 
     bool Ready() const { return m_pause && m_resume && m_source; }
-    std::chrono::milliseconds Awake() const { return m_length + Latency() + kSettle; }
+    std::chrono::milliseconds Awake() const { return m_awake; }
 
     void Tick()
     {
@@ -101,6 +102,7 @@ private:
     LPALCDEVICERESUMESOFT m_resume = nullptr;
     ALuint m_buffer = 0, m_source = 0;
     std::chrono::milliseconds m_length{0};
+    std::chrono::milliseconds m_awake{0};
 };
 
 void RunTicks(benchmark::State& state, bool tickContext)
