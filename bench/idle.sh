@@ -1,8 +1,11 @@
 #!/bin/bash
-# What the clock costs while it waits: the built program and `xclock -update 1`
-# side by side on one Xvfb, each process's CPU (utime + stime of the whole
-# process, from /proc) over the same window of time, as a share of one core,
-# and its resident memory at the end.
+# What the clock costs while it waits: the built program, the reference
+# bench_ticking_window (a bare Qt window repainting a second hand's places
+# once a second with a plain fill, with the clock's sound cycle: what the
+# toolkit, the X connection and the audio library cost by themselves) and
+# `xclock -update 1`, side by side on one Xvfb, each process's CPU (utime +
+# stime of the whole process, from /proc) over the same window of time, as a
+# share of one core, and its resident memory at the end.
 #   bench/idle.sh [build folder] [seconds]
 # SETTLE (seconds, default 3) is how long both run before the measurement.
 # The clock does some one-off work in its first minute (it learns which part
@@ -28,6 +31,7 @@ export XDG_RUNTIME_DIR=$work
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 rss_mib() { awk '/^VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/$1/status"; }
+share() { echo "scale=4; ($2 - $1) * 100 / $hz / $seconds" | bc; }    # ticks before, after
 
 start_server() {    # display size
     Xvfb ":$1" -screen 0 "$2x24" -noreset -nolisten tcp >/dev/null 2>&1 &
@@ -43,24 +47,29 @@ measure() {    # label display size clock-arguments...
     [ -n "${KEEP_SERVER:-}" ] || start_server "$display" "$size"
     DISPLAY=":$display" ALSOFT_DRIVERS=${DRIVERS:-null} "$work/pendral" "$@" >/dev/null 2>&1 &
     local clock=$!
+    # The reference fills the screen wherever the clock does.
+    local whole=
+    [ $# -eq 0 ] || whole=fullscreen
+    DISPLAY=":$display" ALSOFT_DRIVERS=${DRIVERS:-null} "$build/bench/bench_ticking_window" $whole >/dev/null 2>&1 &
+    local reference=$!
     DISPLAY=":$display" xclock -update 1 >/dev/null 2>&1 &
     local xclock=$!
     sleep "$settle"
     if ! kill -0 "$clock" 2>/dev/null ||
        { [ -n "${HOSTED:-}" ] && ! "$work/pendral" --help 2>/dev/null | grep -q -- --root; }; then
         printf '%-44s skipped: the program does not take %s\n' "$label" "$*"
-        kill "$xclock" 2>/dev/null || true
+        kill "$reference" "$xclock" 2>/dev/null || true
         return
     fi
-    local c0 x0 c1 x1
-    c0=$(ticks "$clock"); x0=$(ticks "$xclock")
+    local c0 r0 x0 c1 r1 x1
+    c0=$(ticks "$clock"); r0=$(ticks "$reference"); x0=$(ticks "$xclock")
     sleep "$seconds"
-    c1=$(ticks "$clock"); x1=$(ticks "$xclock")
-    printf '%-44s pendral %5.2f %% of a core, RSS %3s MiB   xclock %5.2f %%, RSS %3s MiB\n' "$label" \
-        "$(echo "scale=4; ($c1 - $c0) * 100 / $hz / $seconds" | bc)" "$(rss_mib "$clock")" \
-        "$(echo "scale=4; ($x1 - $x0) * 100 / $hz / $seconds" | bc)" "$(rss_mib "$xclock")"
-    kill "$clock" "$xclock" 2>/dev/null || true
-    wait "$clock" "$xclock" 2>/dev/null || true
+    c1=$(ticks "$clock"); r1=$(ticks "$reference"); x1=$(ticks "$xclock")
+    printf '%-44s pendral %5.2f %% of a core, RSS %3s MiB   reference %5.2f %%, RSS %3s MiB   xclock %5.2f %%, RSS %3s MiB\n' \
+        "$label" "$(share "$c0" "$c1")" "$(rss_mib "$clock")" "$(share "$r0" "$r1")" "$(rss_mib "$reference")" \
+        "$(share "$x0" "$x1")" "$(rss_mib "$xclock")"
+    kill "$clock" "$reference" "$xclock" 2>/dev/null || true
+    wait "$clock" "$reference" "$xclock" 2>/dev/null || true
 }
 
 echo "CPU over ${seconds} s after ${settle} s, sound on (goals: window <= 0.15 %, 3840x2160 <= 0.3 %)"
