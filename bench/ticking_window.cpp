@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 
 namespace {
@@ -64,7 +65,24 @@ private:
         const QPointF tip = centre + along * (kHandLength * side);
         const QPointF half = across * std::max(1.0, kHandWidth * side / 2);
         const QPolygonF rod{centre - half, tip - half, tip + half, centre + half};
-        return QRegion(rod.toPolygon());
+        return Banded(QRegion(rod.toPolygon()));
+    }
+
+    // One rectangle per band of 16 rows, as the clock gathers what it
+    // changed: a rectangle per row would cost the toolkit a request each.
+    static QRegion Banded(const QRegion& exact)
+    {
+        constexpr int Rows = 16;
+        std::map<int, QRect> bands;
+        for (const QRect& rect : exact)
+            for (int band = rect.top() / Rows; band <= rect.bottom() / Rows; ++band) {
+                const QRect rows(rect.left(), band * Rows, rect.width(), Rows);
+                bands[band] |= rect & rows;
+            }
+        QRegion banded;
+        for (const auto& [band, rect] : bands)
+            banded += rect;
+        return banded;
     }
 
     QRegion m_last;
