@@ -24,8 +24,7 @@ TickDevice::TickDevice(bool tickContext)
         return;
     m_pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(m_device, "alcDevicePauseSOFT"));
     m_resume = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(m_device, "alcDeviceResumeSOFT"));
-    LoadTick();
-    m_awake = m_length + Latency() + kSettle;
+    m_awake = LoadTick() + Latency() + kSettle;
     if (m_pause)
         m_pause(m_device);
 }
@@ -53,18 +52,18 @@ void TickDevice::Sleep()
     m_pause(m_device);
 }
 
-void TickDevice::LoadTick()
+std::chrono::milliseconds TickDevice::LoadTick()
 {
     QFile resource(QStringLiteral(":/assets/tick.wav"));
     if (!resource.open(QIODevice::ReadOnly))
-        return;
+        return {};
     const TWave wave = ReadWave(resource.readAll());
     alGenBuffers(1, &m_buffer);
     alBufferData(m_buffer, AL_FORMAT_MONO16, wave.Samples.constData(), ALsizei(wave.Samples.size()),
                  ALsizei(wave.SamplesPerSec()));
     alGenSources(1, &m_source);
     alSourcei(m_source, AL_BUFFER, ALint(m_buffer));
-    m_length = std::chrono::milliseconds(1000 * wave.Samples.size() / wave.BlockAlign() / wave.SamplesPerSec() + 1);
+    return std::chrono::milliseconds(1000 * wave.Samples.size() / wave.BlockAlign() / wave.SamplesPerSec() + 1);
 }
 
 std::chrono::milliseconds TickDevice::Latency() const

@@ -29,7 +29,8 @@ public:
     void Sleep();
 
 private:
-    void LoadTick();
+    // The tick's length; zero when it could not be put on the device.
+    std::chrono::milliseconds LoadTick();
     std::chrono::milliseconds Latency() const;
 
     ALCdevice* m_device = nullptr;
@@ -37,6 +38,5 @@ private:
     LPALCDEVICEPAUSESOFT m_pause = nullptr;
     LPALCDEVICERESUMESOFT m_resume = nullptr;
     ALuint m_buffer = 0, m_source = 0;
-    std::chrono::milliseconds m_length{0};
     std::chrono::milliseconds m_awake{0};
 };

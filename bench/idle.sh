@@ -7,7 +7,7 @@
 # stime of the whole process, from /proc) over the same window of time, as a
 # share of one core, and its resident memory at the end.
 #   bench/idle.sh [build folder] [seconds]
-# SETTLE (seconds, default 3) is how long both run before the measurement.
+# SETTLE (seconds, default 3) is how long all three run before the measurement.
 # The clock does some one-off work in its first minute (it learns which part
 # of the scaled dial its hands need and lets the rest go); SETTLE=70 leaves
 # that out. Within its first hour the clock may still, at some times of day,
@@ -39,8 +39,9 @@ start_server() {    # display size
     for _ in $(seq 50); do DISPLAY=":$1" xdpyinfo >/dev/null 2>&1 && return; sleep 0.1; done
 }
 
-# Runs the clock (with its arguments) and xclock on one display, lets both
-# settle, measures both over the same seconds and prints one line.
+# Runs the clock (with its arguments), the reference and xclock on one
+# display, lets them settle, measures them over the same seconds and prints
+# one line.
 measure() {    # label display size clock-arguments...
     local label=$1 display=$2 size=$3
     shift 3
