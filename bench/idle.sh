@@ -5,7 +5,8 @@
 # toolkit, the X connection and the audio library cost by themselves) and
 # `xclock -update 1`, side by side on one Xvfb, each process's CPU (utime +
 # stime of the whole process, from /proc) over the same window of time, as a
-# share of one core, and its resident memory at the end.
+# share of one core, and its resident memory at the end; beside them the
+# clock's own share, its CPU less the reference's.
 #   bench/idle.sh [build folder] [seconds]
 # SETTLE (seconds, default 3) is how long all three run before the measurement.
 # The clock does some one-off work in its first minute (it learns which part
@@ -66,9 +67,10 @@ measure() {    # label display size clock-arguments...
     c0=$(ticks "$clock"); r0=$(ticks "$reference"); x0=$(ticks "$xclock")
     sleep "$seconds"
     c1=$(ticks "$clock"); r1=$(ticks "$reference"); x1=$(ticks "$xclock")
-    printf '%-44s pendral %5.2f %% of a core, RSS %3s MiB   reference %5.2f %%, RSS %3s MiB   xclock %5.2f %%, RSS %3s MiB\n' \
+    # The clock's own share: what it costs beyond the reference's floor.
+    printf '%-44s pendral %5.2f %% of a core, RSS %3s MiB   reference %5.2f %%, RSS %3s MiB   own %+5.2f %%   xclock %5.2f %%, RSS %3s MiB\n' \
         "$label" "$(share "$c0" "$c1")" "$(rss_mib "$clock")" "$(share "$r0" "$r1")" "$(rss_mib "$reference")" \
-        "$(share "$x0" "$x1")" "$(rss_mib "$xclock")"
+        "$(share "$((c0 + r1))" "$((c1 + r0))")" "$(share "$x0" "$x1")" "$(rss_mib "$xclock")"
     kill "$clock" "$reference" "$xclock" 2>/dev/null || true
     wait "$clock" "$reference" "$xclock" 2>/dev/null || true
 }
