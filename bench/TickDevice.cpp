@@ -63,7 +63,7 @@ std::chrono::milliseconds TickDevice::LoadTick()
                  ALsizei(wave.SamplesPerSec()));
     alGenSources(1, &m_source);
     alSourcei(m_source, AL_BUFFER, ALint(m_buffer));
-    return std::chrono::milliseconds(1000 * wave.Samples.size() / wave.BlockAlign() / wave.SamplesPerSec() + 1);
+    return wave.Length();
 }
 
 std::chrono::milliseconds TickDevice::Latency() const

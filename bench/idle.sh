@@ -32,7 +32,7 @@ export XDG_RUNTIME_DIR=$work
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 rss_mib() { awk '/^VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/$1/status"; }
-share() { echo "scale=4; ($2 - $1) * 100 / $hz / $seconds" | bc; }    # ticks before, after
+share() { echo "scale=4; $1 * 100 / $hz / $seconds" | bc; }    # ticks over the seconds measured
 
 start_server() {    # display size
     Xvfb ":$1" -screen 0 "$2x24" -noreset -nolisten tcp >/dev/null 2>&1 &
@@ -69,8 +69,8 @@ measure() {    # label display size clock-arguments...
     c1=$(ticks "$clock"); r1=$(ticks "$reference"); x1=$(ticks "$xclock")
     # The clock's own share: what it costs beyond the reference's floor.
     printf '%-44s pendral %5.2f %% of a core, RSS %3s MiB   reference %5.2f %%, RSS %3s MiB   own %+5.2f %%   xclock %5.2f %%, RSS %3s MiB\n' \
-        "$label" "$(share "$c0" "$c1")" "$(rss_mib "$clock")" "$(share "$r0" "$r1")" "$(rss_mib "$reference")" \
-        "$(share "$((c0 + r1))" "$((c1 + r0))")" "$(share "$x0" "$x1")" "$(rss_mib "$xclock")"
+        "$label" "$(share $((c1 - c0)))" "$(rss_mib "$clock")" "$(share $((r1 - r0)))" "$(rss_mib "$reference")" \
+        "$(share $((c1 - c0 - (r1 - r0))))" "$(share $((x1 - x0)))" "$(rss_mib "$xclock")"
     kill "$clock" "$reference" "$xclock" 2>/dev/null || true
     wait "$clock" "$reference" "$xclock" 2>/dev/null || true
 }

@@ -79,6 +79,13 @@ std::uint32_t TWave::SamplesPerSec() const { return Format.size() >= kFormatReco
 std::uint16_t TWave::BlockAlign() const { return Format.size() >= kFormatRecordSize ? U16At(Format, 12) : 0; }
 std::uint16_t TWave::BitsPerSample() const { return Format.size() >= kFormatRecordSize ? U16At(Format, 14) : 0; }
 
+std::chrono::milliseconds TWave::Length() const
+{
+    const qsizetype frame = qMax<qsizetype>(BlockAlign(), 1);
+    const qint64 rate = qMax<qint64>(SamplesPerSec(), 1);
+    return std::chrono::milliseconds((Samples.size() / frame * 1000 + rate - 1) / rate);
+}
+
 TWave ReadWave(QByteArrayView image)
 {
     TWave wave;

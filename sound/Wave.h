@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <chrono>
 #include <cstdint>
 
 // One wave as the sound device takes it: the format record exactly as the
@@ -24,6 +25,9 @@ struct TWave {
     std::uint32_t SamplesPerSec() const;
     std::uint16_t BlockAlign() const;
     std::uint16_t BitsPerSample() const;
+
+    // How long the samples sound, rounded up to a whole millisecond.
+    std::chrono::milliseconds Length() const;
 };
 
 // Reads a complete RIFF WAVE image. Raises EWaveStreamError "Wave is invalid"

@@ -110,7 +110,7 @@ void TWaveCollectionItem::Play(bool Wait)
     alSourcePlay(copy.source);
     // Also after a failed start: the device then has nothing to wait for.
     if (m_device && !Looped)
-        m_device->SleepAfter(copy.source, Length());
+        m_device->SleepAfter(copy.source, Wave.Length());
     if (alGetError() != AL_NO_ERROR)
         BufferError("played");
     copy.startedAt = ++m_plays;
@@ -149,12 +149,6 @@ TWaveCollectionItem::Copy& TWaveCollectionItem::NewCopy()
     return m_copies.back();
 }
 
-std::chrono::milliseconds TWaveCollectionItem::Length() const
-{
-    const qsizetype frame = qMax<qsizetype>(Wave.BlockAlign(), 1);
-    const qint64 rate = qMax<qint64>(Wave.SamplesPerSec(), 1);
-    return std::chrono::milliseconds((Wave.Samples.size() / frame * 1000 + rate - 1) / rate);
-}
 
 void TWaveCollectionItem::WaitUntilEnded(unsigned source) const
 {

@@ -6,8 +6,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <chrono>
-
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -61,7 +59,6 @@ private:
     Copy& NextCopy();
     Copy& NewCopy();
     void WaitUntilEnded(unsigned source) const;
-    std::chrono::milliseconds Length() const;
 
     QPointer<TDXSound> m_device;
     unsigned m_buffer = 0;

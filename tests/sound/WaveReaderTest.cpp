@@ -97,4 +97,23 @@ TEST(WaveFormat, TheTickImageHasTheStoredLayout)
     EXPECT_EQ(image.mid(36, 8), QByteArray("data") + Le32(886));
 }
 
+// The device is kept awake for this long, so it must never come out short.
+TEST(WaveFormat, LengthRoundsUpToTheMillisecond)
+{
+    struct Case {
+        QByteArray format;
+        qsizetype sampleBytes;
+        long long milliseconds;
+    } cases[] = {
+        {PcmFormat(1, 11025, 16), 886, 41},          // the tick: 443 frames, 40.2 ms
+        {PcmFormat(2, 22050, 16), 22050 * 4, 1000},  // exactly a second
+        {PcmFormat(2, 48000, 16), 4, 1},             // one frame
+        {PcmFormat(1, 11025, 8), 0, 0},              // no samples
+    };
+    for (const Case& c : cases) {
+        const TWave wave{c.format, QByteArray(c.sampleBytes, '\0')};
+        EXPECT_EQ(wave.Length().count(), c.milliseconds) << c.sampleBytes << " bytes";
+    }
+}
+
 } // namespace
