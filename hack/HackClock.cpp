@@ -1,19 +1,16 @@
 #include "HackClock.h"
 
+#include "ClockView.h"
 #include "DXDraw.h"
-#include "DXImageList.h"
 #include "DXSound.h"
 #include "DXWaveList.h"
-#include "FrameLayer.h"
 #include "HostWindow.h"
 #include "ImageCatalogue.h"
-#include "NextSecond.h"
 #include "PlayTick.h"
 #include "TickWave.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QTime>
 #include <QTimer>
 #include <QWindow>
 
@@ -49,17 +46,11 @@ THackClock::THackClock(THostWindow& host, bool tick)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("Pendral"));
 
-    m_timer = new QTimer(this);
-    m_timer->setSingleShot(true);
-    m_timer->setTimerType(Qt::PreciseTimer);
-    connect(m_timer, &QTimer::timeout, this, [this] { RunFrame(); });
-
-    m_draw = new TDXDraw(this);
+    m_view = std::make_unique<TClockView>(this);
+    connect(&m_view->Timer(), &QTimer::timeout, this, [this] { RunFrame(); });
+    m_draw = &m_view->Draw();
     m_draw->Guard = ReportToLog;
-    m_images = new TDXImageList(this);
-    m_images->SetDXDraw(m_draw);
-    LoadImageCatalogue(*m_images);
-    m_layer = std::make_unique<TDXDrawLayer>(*m_draw, *m_images);
+    LoadImageCatalogue(m_view->Images());
 
     if (m_tick) {
         m_sound = new TDXSound(this);
@@ -72,10 +63,7 @@ THackClock::THackClock(THostWindow& host, bool tick)
     connect(&m_host, &THostWindow::Destroyed, this, &QWidget::close);
 }
 
-THackClock::~THackClock()
-{
-    m_draw->Finalize();
-}
+THackClock::~THackClock() = default;
 
 void THackClock::Start()
 {
@@ -89,7 +77,7 @@ void THackClock::Start()
     // is: below every other window.
     if (m_host.IsRoot())
         windowHandle()->lower();
-    ArmTimer();
+    m_view->ArmTimer();
 }
 
 void THackClock::FollowHost(QSize size)
@@ -103,19 +91,14 @@ void THackClock::resizeEvent(QResizeEvent* event)
     m_draw->setGeometry(rect());
 }
 
-void THackClock::ArmTimer()
-{
-    m_timer->start(MsUntilNextSecond(QTime::currentTime()));
-}
-
 void THackClock::RunFrame()
 {
-    ArmTimer();
+    m_view->ArmTimer();
     const auto tick = [this] {
         if (m_waves)
             PlayTick(true, *m_waves);
     };
-    ReportToLog([&] { RunClockFrame(Clock(), m_lastSecond, tick, *m_layer); });
+    ReportToLog([&] { RunClockFrame(Clock(), m_lastSecond, tick, m_view->Layer()); });
 }
 
 void THackClock::closeEvent(QCloseEvent* event)

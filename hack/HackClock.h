@@ -7,10 +7,8 @@
 #include <functional>
 #include <memory>
 
-class QTimer;
+class TClockView;
 class TDXDraw;
-class TDXDrawLayer;
-class TDXImageList;
 class TDXSound;
 class TDXWaveList;
 class THostWindow;
@@ -40,16 +38,13 @@ protected:
 
 private:
     void RunFrame();
-    void ArmTimer();
     void FollowHost(QSize size);
 
     THostWindow& m_host;
     bool m_tick;
-    QTimer* m_timer = nullptr;
+    std::unique_ptr<TClockView> m_view;
     TDXDraw* m_draw = nullptr;
-    TDXImageList* m_images = nullptr;
     TDXSound* m_sound = nullptr;
     TDXWaveList* m_waves = nullptr;
-    std::unique_ptr<TDXDrawLayer> m_layer;
     int m_lastSecond = 0;
 };

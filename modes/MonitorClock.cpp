@@ -1,8 +1,7 @@
 #include "MonitorClock.h"
 
+#include "ClockView.h"
 #include "DXDraw.h"
-#include "DXImageList.h"
-#include "FrameLayer.h"
 #include "ImageCatalogue.h"
 
 #include <QKeyEvent>
@@ -16,26 +15,21 @@ TMonitorClock::TMonitorClock(QScreen* screen)
     // The main window keeps the keyboard; these only cover.
     setAttribute(Qt::WA_ShowWithoutActivating);
 
-    m_draw = new TDXDraw(this);
+    m_view = std::make_unique<TClockView>(this);
+    m_draw = &m_view->Draw();
     m_draw->setCursor(Qt::BlankCursor);
     m_draw->OnMouseMove = [this](int X, int Y) {
         if (OnMouseMove)
             OnMouseMove(m_draw->mapToGlobal(QPoint(X, Y)));
     };
-    m_images = new TDXImageList(this);
-    m_images->SetDXDraw(m_draw);
-    LoadImageCatalogue(*m_images);
-    m_layer = std::make_unique<TDXDrawLayer>(*m_draw, *m_images);
+    LoadImageCatalogue(m_view->Images());
 
     setScreen(screen);
     CoverMonitor();
     connect(screen, &QScreen::geometryChanged, this, &TMonitorClock::CoverMonitor);
 }
 
-TMonitorClock::~TMonitorClock()
-{
-    m_draw->Finalize();
-}
+TMonitorClock::~TMonitorClock() = default;
 
 // The geometry as well as the state: with no window manager to honour the
 // full-screen request, the window would otherwise keep its size.
@@ -48,7 +42,7 @@ void TMonitorClock::CoverMonitor()
 
 void TMonitorClock::RunFrame(const TimeOfDay& now)
 {
-    RunClockFrame(now, m_lastSecond, nullptr, *m_layer);
+    RunClockFrame(now, m_lastSecond, nullptr, m_view->Layer());
 }
 
 void TMonitorClock::keyPressEvent(QKeyEvent* event)

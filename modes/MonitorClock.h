@@ -8,9 +8,8 @@
 #include <memory>
 
 class QScreen;
+class TClockView;
 class TDXDraw;
-class TDXDrawLayer;
-class TDXImageList;
 
 // A plain clock covering one monitor during the screen-saver run: a drawing
 // control with pictures of its own and the same frame as the main window, no
@@ -37,8 +36,7 @@ private:
     void CoverMonitor();
 
     QScreen* m_monitor;
+    std::unique_ptr<TClockView> m_view;
     TDXDraw* m_draw = nullptr;
-    TDXImageList* m_images = nullptr;
-    std::unique_ptr<TDXDrawLayer> m_layer;
     int m_lastSecond = 0;
 };

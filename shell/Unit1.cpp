@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "ClockFrame.h"
+#include "ClockView.h"
 #include "CommandLine.h"
 #include "DesktopBitCount.h"
 #include "DXDraw.h"
@@ -8,11 +9,9 @@
 #include "DXSound.h"
 #include "DXWaveList.h"
 #include "ErrorGuard.h"
-#include "FrameLayer.h"
 #include "FullScreenDisplay.h"
 #include "ImageCatalogue.h"
 #include "MonitorCover.h"
-#include "NextSecond.h"
 #include "PlayTick.h"
 #include "ScreenSaverFlag.h"
 #include "SettingsLocation.h"
@@ -43,23 +42,6 @@ namespace {
 // began with.
 QString SettingsFile;
 
-// The window's layer is ready to draw only once the pictures decoded after
-// the show are taken, which happens at the first frame the control can
-// draw. A frame asks after its tick, so the first tick keeps to its second
-// even while the decode is still running.
-class TPicturesFirstLayer final : public TDXDrawLayer {
-public:
-    TPicturesFirstLayer(TDXDraw& draw, TDXImageList& images, std::function<bool()> takePictures)
-        : TDXDrawLayer(draw, images), m_takePictures(std::move(takePictures))
-    {
-    }
-
-    bool IsReadyToDraw() override { return TDXDrawLayer::IsReadyToDraw() && m_takePictures(); }
-
-private:
-    std::function<bool()> m_takePictures;
-};
-
 } // namespace
 
 TForm1::TForm1(const QStringList& args, QWidget* parent)
@@ -84,25 +66,20 @@ TForm1::~TForm1()
 
 void TForm1::CreateComponents()
 {
-    // Single-shot and re-armed after every event for the next change of
-    // second: the frame still sees each new second at once, while the process
-    // sleeps in between instead of waking every millisecond.
-    Timer1 = new QTimer(this);
+    m_view = std::make_unique<TClockView>(this);
+    Timer1 = &m_view->Timer();
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setSingleShot(true);
-    Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, [this] { Guarded([this] { Timer1Timer(); }); });
 
-    DXDraw1 = new TDXDraw(this);
+    DXDraw1 = &m_view->Draw();
     DXDraw1->setObjectName(QStringLiteral("DXDraw1"));
     DXDraw1->Guard = [](const std::function<void()>& step) { Guarded(step); };
     DXDraw1->OnMouseMove = [this](int X, int Y) { Guarded([=, this] { DXDraw1MouseMove(X, Y); }); };
     AttachFullScreenDisplay();
     setCentralWidget(DXDraw1);
 
-    DXImageList1 = new TDXImageList(this);
+    DXImageList1 = &m_view->Images();
     DXImageList1->setObjectName(QStringLiteral("DXImageList1"));
-    DXImageList1->SetDXDraw(DXDraw1);
 
     DXSound1 = new TDXSound(this);
     DXSound1->setObjectName(QStringLiteral("DXSound1"));
@@ -118,7 +95,11 @@ void TForm1::CreateComponents()
 void TForm1::LoadPicturesAndSound()
 {
     CheckImageCatalogue();
-    m_layer = std::make_unique<TPicturesFirstLayer>(*DXDraw1, *DXImageList1, [this] { return TakePictures(); });
+    // The window's clock is ready to draw only once the pictures decoded
+    // after the show are taken, which happens at the first frame the control
+    // can draw. A frame asks after its tick, so the first tick keeps to its
+    // second even while the decode is still running.
+    m_view->ReadyToDraw = [this] { return TakePictures(); };
     // A missing sound device is absorbed here, a device without a context
     // ends the start-up.
     LoadTickWave(*DXWaveList1);
@@ -203,7 +184,7 @@ void TForm1::FormCreate()
 
 void TForm1::ArmTimer1()
 {
-    Timer1->start(MsUntilNextSecond(QTime::currentTime()));
+    m_view->ArmTimer();
 }
 
 void TForm1::Timer1Timer()
@@ -211,7 +192,7 @@ void TForm1::Timer1Timer()
     // Re-armed first, so the clock keeps running whatever the frame raises.
     ArmTimer1();
     const TimeOfDay now = Clock();
-    RunClockFrame(now, LastSecond, [this] { PlayTick(); }, *m_layer);
+    RunClockFrame(now, LastSecond, [this] { PlayTick(); }, m_view->Layer());
     if (m_otherMonitors)
         m_otherMonitors->RunFrames(now);
 }

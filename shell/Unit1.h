@@ -17,7 +17,7 @@ class TDXDraw;
 class TDXImageList;
 class TDXSound;
 class TDXWaveList;
-class TDXDrawLayer;
+class TClockView;
 class TMonitorCover;
 struct TimeOfDay;
 
@@ -83,7 +83,7 @@ private:
     void CoverOtherMonitors();
 
     QStringList m_args;
-    std::unique_ptr<TDXDrawLayer> m_layer;
+    std::unique_ptr<TClockView> m_view;
     std::unique_ptr<TMonitorCover> m_otherMonitors;
     bool m_centered = false;
     bool m_picturesTaken = false;

@@ -1,0 +1,50 @@
+#include "ClockView.h"
+
+#include "DXDraw.h"
+#include "DXImageList.h"
+#include "FrameLayer.h"
+#include "NextSecond.h"
+
+#include <QTime>
+#include <QTimer>
+
+class TClockView::GatedLayer final : public TDXDrawLayer {
+public:
+    explicit GatedLayer(TClockView& view) : TDXDrawLayer(view.Draw(), view.Images()), m_view(view) {}
+
+    bool IsReadyToDraw() override
+    {
+        return TDXDrawLayer::IsReadyToDraw() && (!m_view.ReadyToDraw || m_view.ReadyToDraw());
+    }
+
+private:
+    TClockView& m_view;
+};
+
+TClockView::TClockView(QWidget* window)
+    : m_timer(new QTimer(window)), m_draw(new TDXDraw(window)), m_images(new TDXImageList(window))
+{
+    // Single-shot and armed again at every wake for the next change of
+    // second: the frame still sees each new second at once, while the
+    // process sleeps in between instead of waking every millisecond.
+    m_timer->setSingleShot(true);
+    m_timer->setTimerType(Qt::PreciseTimer);
+    m_images->SetDXDraw(m_draw);
+    m_layer = std::make_unique<GatedLayer>(*this);
+}
+
+// The display goes back while the window is still whole.
+TClockView::~TClockView()
+{
+    m_draw->Finalize();
+}
+
+TFrameLayer& TClockView::Layer() const
+{
+    return *m_layer;
+}
+
+void TClockView::ArmTimer()
+{
+    m_timer->start(MsUntilNextSecond(QTime::currentTime()));
+}
