@@ -1,4 +1,5 @@
 #include "InstalledLayout.h"
+#include "Printers.h"
 #include "RunCommand.h"
 
 #include <QDir>
