@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 
 #include <ostream>
@@ -43,4 +44,9 @@ inline void PrintTo(const QColor& color, std::ostream* out)
 inline void PrintTo(const QPoint& point, std::ostream* out)
 {
     *out << '(' << point.x() << ", " << point.y() << ')';
+}
+
+inline void PrintTo(const QSize& size, std::ostream* out)
+{
+    *out << size.width() << 'x' << size.height();
 }
