@@ -1,7 +1,11 @@
 #include "ThrowawayRoot.h"
 
 #include <QDeadlineTimer>
+#include <QThread>
 
+#include <cerrno>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -22,6 +26,9 @@ echo ready
 exec cat > /dev/null
 )sh";
 
+// As long as apt waits for them when told to wait.
+constexpr int kLockWaitMs = 120000;
+
 } // namespace
 
 ThrowawayRoot::ThrowawayRoot()
@@ -40,6 +47,8 @@ ThrowawayRoot::ThrowawayRoot()
         m_problem = QStringLiteral("no temporary folder");
         return;
     }
+    if (!HoldPackageLocks())
+        return;
     // Private, so that nothing mounted inside shows on the machine.
     m_holder.start(QStringLiteral("unshare"),
                    {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
@@ -58,13 +67,44 @@ ThrowawayRoot::ThrowawayRoot()
 
 ThrowawayRoot::~ThrowawayRoot()
 {
-    if (m_holder.state() == QProcess::NotRunning)
-        return;
-    m_holder.closeWriteChannel();
-    if (!m_holder.waitForFinished(10000)) {
-        m_holder.kill();
-        m_holder.waitForFinished();
+    if (m_holder.state() != QProcess::NotRunning) {
+        m_holder.closeWriteChannel();
+        if (!m_holder.waitForFinished(10000)) {
+            m_holder.kill();
+            m_holder.waitForFinished();
+        }
     }
+    for (const int lock : m_locks)
+        ::close(lock);
+}
+
+// The locks apt and dpkg take on the machine, in their order: record locks
+// on the files themselves. Opened here, outside the namespace, they are the
+// machine's files; what runs inside locks its own copies of them.
+bool ThrowawayRoot::HoldPackageLocks()
+{
+    const QDeadlineTimer deadline(kLockWaitMs);
+    for (const char* path : {"/var/lib/dpkg/lock-frontend", "/var/lib/dpkg/lock"}) {
+        const int fd = ::open(path, O_RDWR | O_CLOEXEC);
+        if (fd < 0) {
+            m_problem = QStringLiteral("the machine's package lock %1 cannot be opened").arg(QLatin1String(path));
+            return false;
+        }
+        m_locks.push_back(fd);
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        while (::fcntl(fd, F_SETLK, &lock) != 0) {
+            if ((errno != EACCES && errno != EAGAIN) || deadline.hasExpired()) {
+                m_problem = QStringLiteral("another apt or dpkg on the machine held %1 for %2 s")
+                                .arg(QLatin1String(path))
+                                .arg(kLockWaitMs / 1000);
+                return false;
+            }
+            QThread::msleep(200);
+        }
+    }
+    return true;
 }
 
 CommandResult ThrowawayRoot::Run(const QString& program, const QStringList& args, const QProcessEnvironment& env,
