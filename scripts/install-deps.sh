@@ -26,5 +26,26 @@ done
 
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
-"${as_root[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another apt (an unattended upgrade, a second terminal) may hold the locks
+# for a while: apt waits up to this long for dpkg's lock when told to.
+wait_for_lock=(-o DPkg::Lock::Timeout=600)
+
+# An update takes the package lists' lock, which apt does not wait for:
+# it is tried again while only that lock stands in the way.
+update_package_lists() {
+  local attempt output
+  for attempt in $(seq 60); do
+    if output=$("${as_root[@]}" apt-get "${wait_for_lock[@]}" update -qq 2>&1); then
+      [ -z "$output" ] || echo "$output" >&2
+      return 0
+    fi
+    if ! grep -q "Could not get lock" <<< "$output" || [ "$attempt" -eq 60 ]; then
+      echo "$output" >&2
+      return 1
+    fi
+    sleep 10
+  done
+}
+
+update_package_lists
+DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get "${wait_for_lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,6 +1,6 @@
 #include "OpenRecorder.h"
 #include "ParkPointer.h"
-#include "QtPrinters.h"
+#include "Printers.h"
 
 #include <Colors.h>
 #include <LnkLabel.h>

@@ -1,4 +1,4 @@
-#include "QtPrinters.h"
+#include "Printers.h"
 
 #include <sobre.h>
 

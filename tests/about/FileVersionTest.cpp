@@ -1,5 +1,5 @@
 #include "ElfBuilder.h"
-#include "QtPrinters.h"
+#include "Printers.h"
 
 #include <filever.h>
 

@@ -1,6 +1,7 @@
 #include "DXDraw.h"
 #include "DXImageList.h"
 #include "PixelFixtures.h"
+#include "Printers.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -115,6 +116,43 @@ TEST(DXDraw, ASurfaceHasAtLeastOnePixelEachWay)
     EXPECT_EQ(control->SurfaceWidth(), 1);
     EXPECT_EQ(control->SurfaceHeight(), 1);
     EXPECT_TRUE(IsReadyToDraw(*control));
+}
+
+// On a screen of 1.25 or 1.5 pixels to the unit an odd size lands between
+// two pixels: the surface takes the nearest, halves rounding up. The scale
+// is the process's own (QT_SCALE_FACTOR), so ctest runs this test once more
+// at each of these scales, each checking the sizes of its own.
+struct ScaledSize {
+    qreal ratio;
+    QSize units;
+    QSize pixels;
+};
+
+const ScaledSize kScaledSizes[] = {
+    {1.0, {401, 399}, {401, 399}},
+    {1.25, {401, 399}, {501, 499}},   // 501.25 and 498.75
+    {1.25, {203, 1}, {254, 1}},       // 253.75 and 1.25
+    {1.5, {401, 399}, {602, 599}},    // 601.5 and 598.5
+    {1.5, {3, 1}, {5, 2}},            // 4.5 and 1.5
+};
+
+TEST(DXDrawDevicePixels, TheSurfaceTakesTheNearestWholePixelsOfTheControlsSize)
+{
+    const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    int checked = 0;
+    for (const ScaledSize& c : kScaledSizes) {
+        if (!qFuzzyCompare(ratio, c.ratio))
+            continue;
+        ++checked;
+        auto control = ShownControl(c.units.width(), c.units.height());
+        control->Initialize();
+        EXPECT_EQ(QSize(control->SurfaceWidth(), control->SurfaceHeight()), c.pixels) << "at " << ratio;
+        // A resize rounds the same way, each side on its own.
+        control->resize(c.units.transposed());
+        EXPECT_EQ(QSize(control->SurfaceWidth(), control->SurfaceHeight()), c.pixels.transposed()) << "at " << ratio;
+        EXPECT_EQ(control->Surface().Width(), c.pixels.height());
+    }
+    EXPECT_GT(checked, 0) << "no sizes to check at a scale of " << ratio;
 }
 
 TEST(DXDraw, BeforeItStartsAResizeIsOnlyRemembered)

@@ -25,7 +25,8 @@ TWrittenPart ChangedPart(const std::vector<std::uint32_t>& row, long long count,
 // The gathered loop against the plain one on random runs: every length up
 // to a few gathers (so every tail), steps of both signs and of more and less
 // than a pixel, from a picture a third of which is the key. Each tells the
-// part of the row it changed. Without AVX-512 only the plain loop is run.
+// part of the row it changed. Without AVX-512 only the plain loop is run,
+// and the test says it skipped the comparison.
 TEST(KeyedRun, TheGatheredLoopLeavesEveryPixelAsThePlainLoopDoesAndBothTellThePartWritten)
 {
     const TKeyedRunDrawer wide = WideKeyedRunDrawer();
@@ -73,6 +74,8 @@ TEST(KeyedRun, TheGatheredLoopLeavesEveryPixelAsThePlainLoopDoesAndBothTellThePa
     EXPECT_GT(keyed, 1000);
     EXPECT_GT(drawn, 1000);
     EXPECT_GT(writtenNothing, 5);
+    if (!wide)
+        GTEST_SKIP() << "the processor has no AVX-512: the gathered loop was not compared, only the plain one checked";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "HostProcess.h"
 #include "PendralProcess.h"
 #include "Screenshot.h"
+#include "WaveBackend.h"
 #include "Xvfb.h"
 
 #include <QDeadlineTimer>
@@ -56,7 +57,8 @@ TEST_F(HackEndToEnd, DrawsIntoTheGivenWindowFollowsItsSizeAndEndsWithIt)
 {
     HostWindow host(server.Display(), QRect(100, 60, 400, 300));
     ASSERT_TRUE(host.IsValid());
-    PendralProcess run(program, &server, PendralLaunch{{"--window-id", host.IdText()}, kHalfPastThree, SilentSound()});
+    WaveBackend sound;
+    PendralProcess run(program, &server, PendralLaunch{{"--window-id", host.IdText()}, kHalfPastThree, sound.Environment()});
 
     QImage screen = ScreenWhen(server, [](const QImage& s) {
         return IsBlack(s.pixel(105, 210)) && IsBlack(s.pixel(494, 210)) && ClockDrawnAt(s, QPoint(300, 210), 300);
@@ -85,16 +87,20 @@ TEST_F(HackEndToEnd, DrawsIntoTheGivenWindowFollowsItsSizeAndEndsWithIt)
     EXPECT_EQ(run.WaitForExit(5000), 0);
     EXPECT_TRUE(run.Process().readAllStandardError().isEmpty());
     EXPECT_EQ(FolderContents(), QStringList{"pendral"});
+    // The hack ticks as the window does: its first frame is a new second.
+    const Recording recording = sound.TakeRecording();
+    EXPECT_FALSE(Clicks(recording.samples).empty()) << "the hack did not tick";
 }
 
 // With --root alone the clock takes the place of the desktop's background:
 // below every window, without the keyboard, and it ends on SIGINT as on
-// SIGTERM.
+// SIGTERM; "nosound" keeps it silent.
 TEST_F(HackEndToEnd, RootAloneDrawsBelowEveryWindowAndEndsOnSigint)
 {
     HostWindow other(server.Display(), QRect(0, 0, 100, 100));
     ASSERT_TRUE(other.IsValid());
-    PendralProcess run(program, &server, PendralLaunch{{"--root", "nosound"}, {}, SilentSound()});
+    WaveBackend sound;
+    PendralProcess run(program, &server, PendralLaunch{{"--root", "nosound"}, {}, sound.Environment()});
 
     // The dial fills the screen's height: 768 rows, columns 128 to 895.
     const QImage screen = ScreenWhen(server, [](const QImage& s) {
@@ -113,6 +119,9 @@ TEST_F(HackEndToEnd, RootAloneDrawsBelowEveryWindowAndEndsOnSigint)
     kill(static_cast<pid_t>(run.Process().processId()), SIGINT);
     EXPECT_EQ(run.WaitForExit(5000), 0);
     EXPECT_EQ(FolderContents(), QStringList{"pendral"});
+    // A silent hack needs no sound device; one it opened has closed by now.
+    const Recording recording = sound.TakeRecording(1000);
+    EXPECT_EQ(LoudestSample(recording.samples), 0) << "the hack ticked with nosound";
 }
 
 // ---- Requests that cannot be served ----

@@ -1,5 +1,7 @@
 #include "InstalledLayout.h"
+#include "Printers.h"
 #include "RunCommand.h"
+#include "ThrowawayRoot.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,18 +10,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <optional>
 
 namespace {
 
 const QString PackageName = QStringLiteral("pendral");
-
-bool PackageInstalled()
-{
-    const CommandResult status = RunCommand(QStringLiteral("dpkg-query"),
-                                            {QStringLiteral("-W"), QStringLiteral("-f=${Status}"), PackageName});
-    return status.exitCode == 0 && status.out.contains(QStringLiteral("install ok installed"));
-}
 
 // Builds the package from the build's own install rules into a folder of
 // its own, as `cpack -G DEB` in the build folder would.
@@ -79,38 +74,55 @@ TEST_F(DebPackageTest, PackageNamesItselfAndItsLibrariesAndHoldsTheInstallTree)
     EXPECT_EQ(packaged, QSet<QString>(files.begin(), files.end()));
 }
 
-// apt on the real system: the test runs as root (CI does) and leaves the
-// system as it found it, whatever fails on the way.
+// apt for real, in a throwaway root: the install, the run of the installed
+// program and the removal change the machine's /usr, /etc and /var only as
+// the namespace sees them, and nothing of it stays behind.
 class DebInstallTest : public DebPackageTest {
 protected:
     void SetUp() override
     {
-        if (::geteuid() != 0)
-            GTEST_SKIP() << "installing a package needs root; run the tests as root to check it";
         if (!HasProgram(QStringLiteral("apt-get")))
             GTEST_SKIP() << "apt-get is not available";
-        if (PackageInstalled())
-            GTEST_SKIP() << "a pendral package is installed already; it is left alone";
+        m_root.emplace();
+        if (!m_root->Problem().isEmpty())
+            GTEST_SKIP() << "the package is installed only into a throwaway root, and "
+                         << m_root->Problem().toStdString();
     }
 
-    void TearDown() override
-    {
-        if (m_installed && PackageInstalled())
-            RunCommand(QStringLiteral("dpkg"), {QStringLiteral("--purge"), PackageName});
-    }
-
-    CommandResult Apt(const QStringList& args)
+    CommandResult Apt(const QStringList& args) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DEBIAN_FRONTEND"), QStringLiteral("noninteractive"));
-        return RunCommand(QStringLiteral("apt-get"), QStringList{QStringLiteral("-y"), QStringLiteral("-q")} + args,
-                          env, m_folder.path(), 300000);
+        env.insert(QStringLiteral("TMPDIR"), m_folder.path());
+        // Another apt on the machine may hold the lock for a while.
+        return m_root->Run(QStringLiteral("apt-get"),
+                           QStringList{QStringLiteral("-y"), QStringLiteral("-q"), QStringLiteral("-o"),
+                                       QStringLiteral("DPkg::Lock::Timeout=240")}
+                               + args,
+                           env, 300000);
     }
 
-    bool m_installed = false;
-};
+    bool Installed() const
+    {
+        const CommandResult status =
+            m_root->Run(QStringLiteral("dpkg-query"), {QStringLiteral("-W"), QStringLiteral("-f=${Status}"), PackageName});
+        return status.exitCode == 0 && status.out.contains(QStringLiteral("install ok installed"));
+    }
 
-QString Installed(const QString& relative) { return QStringLiteral("/usr/") + relative; }
+    // A path under /usr as the throwaway root holds it.
+    QString Seen(const QString& relative) const { return m_root->Path(QStringLiteral("/usr/") + relative); }
+
+    CommandResult RunInstalled(const QString& relative, const QString& arg) const
+    {
+        QProcessEnvironment noDisplay = QProcessEnvironment::systemEnvironment();
+        noDisplay.remove(QStringLiteral("DISPLAY"));
+        noDisplay.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        noDisplay.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        return m_root->Run(QStringLiteral("/usr/") + relative, {arg}, noDisplay);
+    }
+
+    std::optional<ThrowawayRoot> m_root;
+};
 
 TEST_F(DebInstallTest, InstallsWithAptRunsAndRemovesCleanly)
 {
@@ -118,35 +130,27 @@ TEST_F(DebInstallTest, InstallsWithAptRunsAndRemovesCleanly)
     if (IsSkipped() || HasFatalFailure())
         return;
 
-    m_installed = true;
-    const CommandResult install = Apt({QStringLiteral("install"), QStringLiteral("./") + m_deb});
+    const CommandResult install = Apt({QStringLiteral("install"), DebPath()});
     ASSERT_EQ(install.exitCode, 0) << (install.out + install.err).toStdString();
-    ASSERT_TRUE(PackageInstalled());
+    ASSERT_TRUE(Installed());
     for (const QString& file : InstalledFiles())
-        EXPECT_TRUE(QFileInfo::exists(Installed(file))) << file.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(Seen(file))) << file.toStdString();
 
-    QProcessEnvironment noDisplay = QProcessEnvironment::systemEnvironment();
-    noDisplay.remove(QStringLiteral("DISPLAY"));
-    noDisplay.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    noDisplay.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    const CommandResult preview = RunCommand(Installed(QStringLiteral("bin/pendral")), {QStringLiteral("/P")}, noDisplay);
+    const CommandResult preview = RunInstalled(QStringLiteral("bin/pendral"), QStringLiteral("/P"));
     EXPECT_EQ(preview.exitCode, 0) << preview.err.toStdString();
-    const CommandResult hack =
-        RunCommand(Installed(QStringLiteral("libexec/xscreensaver/pendral")), {QStringLiteral("/P")}, noDisplay);
+    const CommandResult hack = RunInstalled(QStringLiteral("libexec/xscreensaver/pendral"), QStringLiteral("/P"));
     EXPECT_EQ(hack.exitCode, 0) << hack.err.toStdString();
     // Answered from the program file's own version record, with no display.
-    const CommandResult version =
-        RunCommand(Installed(QStringLiteral("bin/pendral")), {QStringLiteral("--version")}, noDisplay);
+    const CommandResult version = RunInstalled(QStringLiteral("bin/pendral"), QStringLiteral("--version"));
     EXPECT_EQ(version.exitCode, 0) << version.err.toStdString();
     EXPECT_EQ(version.out, QStringLiteral("pendral " PENDRAL_VERSION "\n"));
 
     const CommandResult purge = Apt({QStringLiteral("purge"), PackageName});
     ASSERT_EQ(purge.exitCode, 0) << (purge.out + purge.err).toStdString();
-    EXPECT_FALSE(PackageInstalled());
+    EXPECT_FALSE(Installed());
     for (const QString& file : InstalledFiles())
-        EXPECT_FALSE(QFileInfo(Installed(file)).exists() || QFileInfo(Installed(file)).isSymLink())
-            << file.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(Installed(QStringLiteral("share/doc/pendral"))));
+        EXPECT_FALSE(QFileInfo(Seen(file)).exists() || QFileInfo(Seen(file)).isSymLink()) << file.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Seen(QStringLiteral("share/doc/pendral"))));
 }
 
 } // namespace

@@ -57,6 +57,9 @@ const ChoiceCase choiceCases[] = {
      {{1024, 768, 15}, {1280, 960, 30}, {1280, 960, 24}}, TDisplayMode{1280, 960, 24}},
 };
 
+// Its name, not a dump of its bytes, in the test's description.
+void PrintTo(const ChoiceCase& c, std::ostream* out) { *out << c.name; }
+
 class DisplayModeChoice : public ::testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(DisplayModeChoice, ChoosesTheExpectedMode)

@@ -122,6 +122,13 @@ TEST_F(TwoMonitors, ScreenSaverRunPutsAClockOnEachAndEndsOnAMoveOverTheSecond)
     ASSERT_TRUE(AddSecondMonitor(server));
     const QStringList again = WaitForWindows(server, 2);
     EXPECT_FALSE(WindowAt(server, again, kSecond).isEmpty()) << "a monitor that came was not covered";
+    // Covered by a clock, not by a bare window.
+    const QImage back = ScreenWhen(server, [](const QImage& s) { return ClockDrawnAt(s, QPoint(1536, 384), 768); });
+    ASSERT_EQ(back.size(), QSize(2048, 768));
+    {
+        SCOPED_TRACE("second monitor again");
+        ExpectClockShowsHalfPastThree(back, QPoint(1536, 384), 768);
+    }
     QThread::msleep(kSettleMs);
 
     MovePointerTo(server, start + QPoint(5, -5));

@@ -373,7 +373,8 @@ TEST_P(FullScreenAtDepth, DrawsTheDialOverTheScreensHeight)
     ProgramOnXvfb program(QSize(1024, 768), GetParam());
     ASSERT_TRUE(program.IsReady()) << "no X server or the program is not built";
 
-    auto run = program.Start({QStringLiteral("fullscreen")});
+    // Not the first argument: each of them counts.
+    auto run = program.Start({QStringLiteral("nosound"), QStringLiteral("fullscreen")});
     ASSERT_FALSE(program.Window().isEmpty()) << "no window";
     const QRect geometry = WindowGeometry(program.Server(), program.Window());
     EXPECT_EQ(geometry, program.Screen()) << Describe(geometry);

@@ -142,6 +142,9 @@ struct HostileCase {
     bool needsDevices = false;
 };
 
+// What it is, not a dump of its bytes, in the test's description.
+void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.why; }
+
 const HostileCase HostileCases[] = {
     {"a link to the null device",
      [](const QString& folder, const QString& path) {

@@ -1,13 +1,30 @@
 #include "CommandLine.h"
+#include "Printers.h"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
+// Every case has a name of its own, so its test keeps that name from one
+// build to the next; it prints as what it was given.
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info)
+{
+    return info.param.name;
+}
+
 struct SplitCase {
+    const char* name;
     const char* commandLine;
     QStringList expected;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* out)
+{
+    *out << ::testing::PrintToString(QByteArray(c.commandLine));
+}
 
 class SplitCommandLineTest : public ::testing::TestWithParam<SplitCase> {};
 
@@ -18,15 +35,16 @@ TEST_P(SplitCommandLineTest, SplitsAtBlanksAndControlCharactersWithQuotesGroupin
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SplitCommandLineTest, ::testing::Values(
-    SplitCase{"", {}},
-    SplitCase{"   ", {}},
-    SplitCase{"/s", {"/s"}},
-    SplitCase{"  /S   nosound ", {"/S", "nosound"}},
-    SplitCase{"a\tb\nc\x01" "d", {"a", "b", "c", "d"}},
-    SplitCase{"\"full screen\" x", {"full screen", "x"}},
-    SplitCase{"ab\"c d\"e", {"abc de"}},
-    SplitCase{"\"\"", {""}},
-    SplitCase{"\"unterminated quote", {"unterminated quote"}}));
+    SplitCase{"Empty", "", {}},
+    SplitCase{"OnlyBlanks", "   ", {}},
+    SplitCase{"OneWord", "/s", {"/s"}},
+    SplitCase{"BlanksAroundAndBetween", "  /S   nosound ", {"/S", "nosound"}},
+    SplitCase{"ControlCharactersSplit", "a\tb\nc\x01" "d", {"a", "b", "c", "d"}},
+    SplitCase{"QuotesGroupABlank", "\"full screen\" x", {"full screen", "x"}},
+    SplitCase{"QuotesInsideAWord", "ab\"c d\"e", {"abc de"}},
+    SplitCase{"EmptyQuotes", "\"\"", {""}},
+    SplitCase{"UnterminatedQuote", "\"unterminated quote", {"unterminated quote"}}),
+    CaseName<SplitCase>);
 
 TEST(ProgramArgumentsTest, SplitsEachArgumentAgainAndSkipsTheProgramName)
 {
@@ -40,10 +58,13 @@ TEST(AsciiUpperCaseTest, ChangesOnlyTheLettersAToZ)
 }
 
 struct EntryCase {
+    const char* name;
     QStringList args;
     bool endsAtOnce;
     bool screenSaver;
 };
+
+void PrintTo(const EntryCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.args); }
 
 class EntrySwitchTest : public ::testing::TestWithParam<EntryCase> {};
 
@@ -55,22 +76,26 @@ TEST_P(EntrySwitchTest, LooksOnlyInTheUpperCasedFirstArgument)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EntrySwitchTest, ::testing::Values(
-    EntryCase{{}, false, false},
-    EntryCase{{"/p"}, true, false},
-    EntryCase{{"/P", "1234"}, true, false},
-    EntryCase{{"/a"}, true, false},
-    EntryCase{{"x/Ay"}, true, false},
-    EntryCase{{"/s/p"}, true, true},
-    EntryCase{{"/s"}, false, true},
-    EntryCase{{"-/Sx"}, false, true},
-    EntryCase{{"/c"}, false, false},
-    EntryCase{{"nosound", "/P"}, false, false},
-    EntryCase{{"fullscreen", "/s"}, false, false}));
+    EntryCase{"NoArguments", {}, false, false},
+    EntryCase{"PreviewLowerCase", {"/p"}, true, false},
+    EntryCase{"PreviewWithAWindow", {"/P", "1234"}, true, false},
+    EntryCase{"PasswordLowerCase", {"/a"}, true, false},
+    EntryCase{"PasswordInsideAWord", {"x/Ay"}, true, false},
+    EntryCase{"ScreenSaverAndPreviewTogether", {"/s/p"}, true, true},
+    EntryCase{"ScreenSaverLowerCase", {"/s"}, false, true},
+    EntryCase{"ScreenSaverInsideAWord", {"-/Sx"}, false, true},
+    EntryCase{"ConfigureIsNoSwitch", {"/c"}, false, false},
+    EntryCase{"PreviewSecond", {"nosound", "/P"}, false, false},
+    EntryCase{"ScreenSaverSecond", {"fullscreen", "/s"}, false, false}),
+    CaseName<EntryCase>);
 
 struct InfoCase {
+    const char* name;
     QStringList args;
     InfoRequest request;
 };
+
+void PrintTo(const InfoCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.args); }
 
 class InfoRequestTest : public ::testing::TestWithParam<InfoCase> {};
 
@@ -84,17 +109,18 @@ TEST_P(InfoRequestTest, CountsOnlyWholeArguments)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InfoRequestTest, ::testing::Values(
-    InfoCase{{}, InfoRequest::None},
-    InfoCase{{"--help"}, InfoRequest::Help},
-    InfoCase{{"--version"}, InfoRequest::Version},
-    InfoCase{{"nosound", "--version"}, InfoRequest::Version},
-    InfoCase{{"/S", "--help"}, InfoRequest::Help},
-    InfoCase{{"--version", "--help"}, InfoRequest::Version},
-    InfoCase{{"--help", "--version"}, InfoRequest::Help},
-    InfoCase{{"--helpx"}, InfoRequest::None},
-    InfoCase{{"x--version"}, InfoRequest::None},
-    InfoCase{{"--HELP"}, InfoRequest::None},
-    InfoCase{{"-help", "-version", "-h", "-v"}, InfoRequest::None},
-    InfoCase{{"nosound", "fullscreen", "/S", "--root", "--window-id", "42"}, InfoRequest::None}));
+    InfoCase{"NoArguments", {}, InfoRequest::None},
+    InfoCase{"Help", {"--help"}, InfoRequest::Help},
+    InfoCase{"Version", {"--version"}, InfoRequest::Version},
+    InfoCase{"VersionAfterASwitch", {"nosound", "--version"}, InfoRequest::Version},
+    InfoCase{"HelpAfterTheScreenSaver", {"/S", "--help"}, InfoRequest::Help},
+    InfoCase{"VersionFirstWins", {"--version", "--help"}, InfoRequest::Version},
+    InfoCase{"HelpFirstWins", {"--help", "--version"}, InfoRequest::Help},
+    InfoCase{"HelpWithMore", {"--helpx"}, InfoRequest::None},
+    InfoCase{"VersionAfterMore", {"x--version"}, InfoRequest::None},
+    InfoCase{"HelpUpperCase", {"--HELP"}, InfoRequest::None},
+    InfoCase{"OtherSpellings", {"-help", "-version", "-h", "-v"}, InfoRequest::None},
+    InfoCase{"TheClocksOwnSwitches", {"nosound", "fullscreen", "/S", "--root", "--window-id", "42"}, InfoRequest::None}),
+    CaseName<InfoCase>);
 
 } // namespace

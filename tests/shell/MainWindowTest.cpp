@@ -1,6 +1,8 @@
 #include "ClockFrame.h"
 #include "DXDraw.h"
 #include "DXImageList.h"
+#include "ErrorGuard.h"
+#include "Exception.h"
 #include "NextSecond.h"
 #include "Unit1.h"
 #include "sobre.h"
@@ -70,6 +72,28 @@ TEST_F(MainWindowTest, TimerWakesForTheNextChangeOfSecondOnly)
     EXPECT_EQ(MsUntilNextSecond(QTime(10, 8, 37, 0)), 1000);
     EXPECT_EQ(MsUntilNextSecond(QTime(10, 8, 37, 250)), 750);
     EXPECT_EQ(MsUntilNextSecond(QTime(23, 59, 59, 999)), 1);
+}
+
+// The timer is armed for the next second before the frame runs: a frame
+// that raises shows its error, and behind the error box the clock goes on.
+TEST_F(MainWindowTest, AFrameThatRaisesLeavesTheClockRunning)
+{
+    TForm1 form({"nosound"});
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    int frames = 0;
+    form.Clock = [&] {
+        if (++frames == 1)
+            throw Exception(QStringLiteral("the frame failed"));
+        return LocalTimeOfDay();
+    };
+    QTimer::singleShot(2500, qApp, [] {
+        DismissErrorBoxes();
+        QCoreApplication::exit(0);
+    });
+    QApplication::exec();
+    EXPECT_GE(frames, 3) << "the clock stopped at the frame that raised";
+    EXPECT_TRUE(form.Timer1->isActive());
 }
 
 TEST_F(MainWindowTest, SairClosesTheWindowAndEndsTheEventLoop)

@@ -15,7 +15,40 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <string_view>
+
+#include <dlfcn.h>
+
+// The device's pause as the library gives it out, with a way to make it fail
+// as the library reports a failure: the device stays awake and has an error.
+// This program's own alcGetProcAddress comes before the library's for every
+// caller, the sound component's included.
+namespace {
+bool g_pauseFails = false;
+
+void ALC_APIENTRY FailablePause(ALCdevice* device)
+{
+    using Pause = void(ALC_APIENTRY*)(ALCdevice*);
+    static const auto realPause = reinterpret_cast<Pause>(
+        reinterpret_cast<decltype(&alcGetProcAddress)>(dlsym(RTLD_NEXT, "alcGetProcAddress"))(device, "alcDevicePauseSOFT"));
+    if (!g_pauseFails) {
+        realPause(device);
+        return;
+    }
+    ALCint ignored = 0;
+    alcGetIntegerv(device, 0, 1, &ignored);   // no such query: ALC_INVALID_ENUM on the device
+}
+} // namespace
+
+ALCvoid* ALC_APIENTRY alcGetProcAddress(ALCdevice* device, const ALCchar* name)
+{
+    if (name && std::string_view(name) == "alcDevicePauseSOFT")
+        return reinterpret_cast<ALCvoid*>(&FailablePause);
+    static const auto real = reinterpret_cast<decltype(&alcGetProcAddress)>(dlsym(RTLD_NEXT, "alcGetProcAddress"));
+    return real(device, name);
+}
 
 namespace {
 
@@ -352,6 +385,59 @@ TEST_F(Recorded, EachPlayTickSoundsOneClickAndTheDeviceSleepsBetween)
     ASSERT_EQ(heard.size(), 3u);
     EXPECT_NEAR(heard[1] - heard[0], calls[1] - calls[0], 0.1);
     EXPECT_NEAR(heard[2] - heard[1], calls[2] - calls[1], 0.1);
+}
+
+// How far behind the mixer the device plays, as it reports it.
+std::chrono::nanoseconds DeviceLatency()
+{
+    ALCdevice* device = alcGetContextsDevice(alcGetCurrentContext());
+    const auto query = reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(device, "alcGetInteger64vSOFT"));
+    ALCint64SOFT latency = 0;
+    if (query)
+        query(device, ALC_DEVICE_LATENCY_SOFT, 1, &latency);
+    return std::chrono::nanoseconds(latency);
+}
+
+// The tick's end leaves the device its latency after the mixer played it,
+// and the timer that pauses the device may fire late or, being coarse, a
+// little early: the device sleeps only some 15 ms past that end, so the end
+// is never cut off.
+TEST_F(OpenDevice, TheDeviceSleepsOnlyOnceTheTickHasPlayedOut)
+{
+    ASSERT_TRUE(sound.Asleep());
+    QElapsedTimer clock;
+    clock.start();
+    PlayTick(true, list);
+    ASSERT_FALSE(sound.Asleep());
+    const QDeadlineTimer deadline(2000);
+    while (!sound.Asleep() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    const std::chrono::nanoseconds slept(clock.nsecsElapsed());
+    ASSERT_TRUE(sound.Asleep()) << "the device never slept again";
+    const std::chrono::nanoseconds playedOut = Tick().Wave.Length() + DeviceLatency();
+    // A coarse timer fires within 5% of its time.
+    EXPECT_GE(slept, (playedOut + std::chrono::milliseconds(15)) * 95 / 100)
+        << "slept " << slept.count() / 1e6 << " ms after the play, the tick played out after "
+        << playedOut.count() / 1e6 << " ms";
+}
+
+// A device whose pause fails stays awake, and is asked to pause again after
+// the next sound.
+TEST_F(Recorded, APauseThatFailsIsTriedAgainAfterTheNextTick)
+{
+    g_pauseFails = true;
+    PlayTick(true, list);
+    RunEventsFor(400);
+    g_pauseFails = false;
+    EXPECT_FALSE(sound.Asleep()) << "taken for asleep though its pause failed";
+    PlayTick(true, list);
+    RunEventsFor(400);
+    EXPECT_TRUE(sound.Asleep()) << "the pause was not tried again";
+    // Awake, the device went on writing silence for the whole first 400 ms.
+    const Recording recording = StopAndRead();
+    ASSERT_TRUE(recording.opened);
+    EXPECT_GT(recording.samples.size(), std::size_t(WaveBackend::kRate * 3 / 10));
+    EXPECT_EQ(Clicks(recording.samples).size(), 2u);
 }
 
 TEST_F(Recorded, SoundOffPlaysNothingAndTheDeviceSleeps)

@@ -103,9 +103,10 @@ TEST_F(TickEndToEnd, OneClickEverySecond)
     ExpectOneTickASecond(RecordRun({}));
 }
 
+// Wherever it stands among the arguments.
 TEST_F(TickEndToEnd, NoSoundKeepsTheClockSilentAndTheDeviceAsleep)
 {
-    const Recording recording = RecordRun({QStringLiteral("nosound")});
+    const Recording recording = RecordRun({QStringLiteral("fullscreen"), QStringLiteral("nosound")});
     ASSERT_TRUE(recording.opened) << "the device was open while the clock ran";
     // What the device mixed while it was being opened, and nothing since.
     EXPECT_LT(recording.samples.size(), std::size_t(WaveBackend::kRate / 4));

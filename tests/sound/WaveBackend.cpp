@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cstdlib>
+#include <system_error>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,20 +56,21 @@ WaveBackend::WaveBackend()
                      .arg(kRate)
                      .arg(OutputPath())
                      .toUtf8());
+    if (pipe2(m_stop, O_CLOEXEC) != 0)
+        throw std::system_error(errno, std::generic_category(), "pipe2");
     m_reader = std::thread([this] { Read(); });
 }
 
 WaveBackend::~WaveBackend()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stop = true;
+    // Whatever the reader waits for, a writer or more samples, it waits on
+    // this pipe too, so this ends it in any phase.
+    const char stop = 0;
+    while (write(m_stop[1], &stop, 1) < 0 && errno == EINTR) {
     }
-    // The reader waits for a writer; this one brings it out at once.
-    const int fd = open(OutputPath().toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK);
-    if (fd >= 0)
-        close(fd);
     m_reader.join();
+    close(m_stop[0]);
+    close(m_stop[1]);
 }
 
 QString WaveBackend::ConfigPath() const { return m_dir.filePath(QStringLiteral("alsoft.conf")); }
@@ -87,50 +91,78 @@ void WaveBackend::UseInThisProcess() const
 }
 
 // One opening of the device per pass: the pipe opens when the device does
-// and ends when it closes.
+// and ends when it closes. The pipe is opened without waiting for a writer
+// (a blocking open could only be ended by a writer), and every wait is a
+// poll that also watches the stop pipe.
 void WaveBackend::Read()
 {
     const QByteArray path = OutputPath().toLocal8Bit();
     for (;;) {
-        const int fd = open(path.constData(), O_RDONLY);
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_stop || fd < 0) {
-                if (fd >= 0)
-                    close(fd);
-                return;
-            }
-            m_writing = true;
-        }
-        const auto opened = std::chrono::steady_clock::now();
-        Recording recording;
-        QByteArray bytes;
-        std::size_t start = 0;
-        char chunk[65536];
-        for (ssize_t got; (got = read(fd, chunk, sizeof chunk)) > 0;) {
-            bytes.append(chunk, got);
-            if (start == 0 && (start = DataStart(bytes)) == 0)
-                continue;
-            recording.opened = true;
-            const std::size_t count = (std::size_t(bytes.size()) - start) / 2;
-            for (std::size_t i = recording.samples.size(); i < count; ++i)
-                recording.samples.push_back(qFromLittleEndian<qint16>(bytes.constData() + start + 2 * i));
-            if (count > 0) {
-                const std::chrono::duration<double> since = std::chrono::steady_clock::now() - opened;
-                recording.arrivals.push_back({since.count(), count});
-            }
-        }
+        const int fd = open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        std::optional<Recording> recording = ReadOneOpening(fd);
         close(fd);
-        // The device hands over what it still held back as it closes; that
-        // piece was played earlier, so its arrival says nothing of when.
-        const std::chrono::duration<double> closed = std::chrono::steady_clock::now() - opened;
-        if (!recording.arrivals.empty() && closed.count() - recording.arrivals.back().seconds < 0.01)
-            recording.arrivals.pop_back();
+        if (!recording)
+            return;
         std::lock_guard lock(m_mutex);
-        m_done.push_back(std::move(recording));
+        m_done.push_back(std::move(*recording));
         m_writing = false;
         m_changed.notify_all();
     }
+}
+
+// What one writer wrote, from its open to its close; nothing once told to
+// stop. Until a writer has come, a pipe opened without waiting polls as
+// neither readable nor hung up, so the first event is the writer's.
+std::optional<Recording> WaveBackend::ReadOneOpening(int fd)
+{
+    std::chrono::steady_clock::time_point opened;
+    Recording recording;
+    QByteArray bytes;
+    std::size_t start = 0;
+    char chunk[65536];
+    for (bool writerCame = false;;) {
+        pollfd waits[] = {{fd, POLLIN, 0}, {m_stop[0], POLLIN, 0}};
+        if (poll(waits, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        if (waits[1].revents != 0)
+            return std::nullopt;
+        if (!writerCame) {
+            writerCame = true;
+            opened = std::chrono::steady_clock::now();
+            std::lock_guard lock(m_mutex);
+            m_writing = true;
+        }
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EAGAIN || errno == EINTR)
+                continue;
+            break;
+        }
+        bytes.append(chunk, got);
+        if (start == 0 && (start = DataStart(bytes)) == 0)
+            continue;
+        recording.opened = true;
+        const std::size_t count = (std::size_t(bytes.size()) - start) / 2;
+        for (std::size_t i = recording.samples.size(); i < count; ++i)
+            recording.samples.push_back(qFromLittleEndian<qint16>(bytes.constData() + start + 2 * i));
+        if (count > 0) {
+            const std::chrono::duration<double> since = std::chrono::steady_clock::now() - opened;
+            recording.arrivals.push_back({since.count(), count});
+        }
+    }
+    // The device hands over what it still held back as it closes; that
+    // piece was played earlier, so its arrival says nothing of when.
+    const std::chrono::duration<double> closed = std::chrono::steady_clock::now() - opened;
+    if (!recording.arrivals.empty() && closed.count() - recording.arrivals.back().seconds < 0.01)
+        recording.arrivals.pop_back();
+    return recording;
 }
 
 Recording WaveBackend::TakeRecording(int timeoutMs)

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -56,13 +57,14 @@ private:
     QString ConfigPath() const;
     QString OutputPath() const;
     void Read();
+    std::optional<Recording> ReadOneOpening(int fd);
 
     QTemporaryDir m_dir;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<Recording> m_done;
     bool m_writing = false;
-    bool m_stop = false;
+    int m_stop[2] = {-1, -1};   // a pipe: written once to end the reader
     std::thread m_reader;
 };
 

@@ -1,11 +1,17 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
+#include <QPoint>
+#include <QSize>
 #include <QString>
 
 #include <ostream>
 
-// Readable failure messages: bytes as a C string with escapes, texts as UTF-8.
+// GoogleTest shows Qt values in failure messages and in the names of
+// parameterised cases as text, not as a dump of their bytes (which holds
+// pointers, so it changes at every run): bytes as a C string with escapes,
+// texts as UTF-8 (a QStringList then prints as a list of them).
 inline void PrintTo(const QByteArray& bytes, std::ostream* out)
 {
     *out << '"';
@@ -28,4 +34,19 @@ inline void PrintTo(const QByteArray& bytes, std::ostream* out)
 inline void PrintTo(const QString& text, std::ostream* out)
 {
     *out << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QColor& color, std::ostream* out)
+{
+    *out << color.name().toStdString();
+}
+
+inline void PrintTo(const QPoint& point, std::ostream* out)
+{
+    *out << '(' << point.x() << ", " << point.y() << ')';
+}
+
+inline void PrintTo(const QSize& size, std::ostream* out)
+{
+    *out << size.width() << 'x' << size.height();
 }
