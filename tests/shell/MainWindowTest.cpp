@@ -82,15 +82,21 @@ TEST_F(MainWindowTest, AFrameThatRaisesLeavesTheClockRunning)
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     int frames = 0;
-    form.Clock = [&] {
-        if (++frames == 1)
-            throw Exception(QStringLiteral("the frame failed"));
-        return LocalTimeOfDay();
-    };
-    QTimer::singleShot(2500, qApp, [] {
+    const auto end = [] {
         DismissErrorBoxes();
         QCoreApplication::exit(0);
-    });
+    };
+    form.Clock = [&] {
+        ++frames;
+        if (frames == 1)
+            throw Exception(QStringLiteral("the frame failed"));
+        if (frames == 3)
+            QTimer::singleShot(0, qApp, end);
+        return LocalTimeOfDay();
+    };
+    // Three frames take between two and three seconds, by where the first
+    // change of second falls; the bound only ends a clock that stopped.
+    QTimer::singleShot(4500, qApp, end);
     QApplication::exec();
     EXPECT_GE(frames, 3) << "the clock stopped at the frame that raised";
     EXPECT_TRUE(form.Timer1->isActive());
