@@ -11,6 +11,10 @@ struct TimeOfDay {
 // The local time of day; the one place the clock reads it.
 TimeOfDay LocalTimeOfDay();
 
+// What LastSecond starts at: no second, so the first frame after a start
+// always draws, whatever second it falls on.
+inline constexpr int NoSecondYet = -1;
+
 // The once-a-second frame. Does nothing while now.Sec equals LastSecond. On a
 // new second it stores the second, plays the tick (errors there are
 // dropped), and, when the layer is ready, clears the surface, draws the dial

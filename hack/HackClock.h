@@ -46,5 +46,5 @@ private:
     TDXDraw* m_draw = nullptr;
     TDXSound* m_sound = nullptr;
     TDXWaveList* m_waves = nullptr;
-    int m_lastSecond = 0;
+    int m_lastSecond = NoSecondYet;
 };

@@ -38,5 +38,5 @@ private:
     QScreen* m_monitor;
     std::unique_ptr<TClockView> m_view;
     TDXDraw* m_draw = nullptr;
-    int m_lastSecond = 0;
+    int m_lastSecond = NoSecondYet;
 };

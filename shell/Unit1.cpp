@@ -32,7 +32,7 @@
 
 QString ExeDir;
 bool ScreenSaverMode = false;
-int LastSecond = 0;
+int LastSecond = NoSecondYet;
 QPoint StartCursorPos;
 TForm1* Form1 = nullptr;
 

@@ -52,6 +52,33 @@ TEST(ClockEndToEndTest, HandsPointWhereTheLocalTimePutsThem)
     EXPECT_TRUE(run.Process().readAllStandardError().isEmpty());
 }
 
+// A start that falls on a whole minute draws its first frame at the first
+// timer event, as any other start does: that second is not taken for one
+// already drawn. Under a clock that stands at 15:30:00 that first frame is
+// the only one, so a window that skipped it would stay black.
+TEST(ClockEndToEndTest, AStartOnSecondZeroShowsTheClockAtOnce)
+{
+    const QProcessEnvironment frozen = FrozenClockAt("2026-12-16 15:30:00");
+    ASSERT_FALSE(frozen.isEmpty()) << "libfaketime is not installed";
+    XvfbServer server;
+    ASSERT_TRUE(server.IsRunning());
+    QTemporaryDir folder;
+    const QString program = CopyPendralInto(folder.path());
+    PendralProcess run(program, &server, PendralLaunch{{"nosound"}, {}, frozen});
+    const QString window = run.WaitForWindow();
+    ASSERT_FALSE(window.isEmpty());
+    const QRect area = DrawingArea(server, window);
+    const QPoint pivot = area.topLeft() + QPoint(200, 200);
+
+    // The hour hand of half past three, and the second hand straight up.
+    const auto shown = [&](const QImage& s) {
+        return SteelAlong(s, pivot, 105.0, 30, 75) > 0.9 && RedAlong(s, pivot, 0.0, 60, 120) > 0.9;
+    };
+    const QImage screen = ScreenWhen(server, shown);
+    EXPECT_TRUE(shown(screen)) << "the window stayed without a clock";
+    EXPECT_EQ(run.Terminate(), 0);
+}
+
 // Share of the area's 2 × 2 blocks, on even pixels of the area, whose four
 // pixels are not all the same: none in a picture merely doubled in size.
 double UnevenBlocks(const QImage& screen, const QRect& area)

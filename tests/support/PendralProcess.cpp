@@ -27,6 +27,23 @@ pid_t ProgramPid(const QProcess& process)
 
 } // namespace
 
+QProcessEnvironment FrozenClockAt(const QString& time)
+{
+    QProcessEnvironment env;
+    for (const char* folder : {"/usr/lib/x86_64-linux-gnu/faketime", "/usr/lib/aarch64-linux-gnu/faketime",
+                               "/usr/lib/faketime"}) {
+        const QString library = QDir(QString::fromLatin1(folder)).filePath(QStringLiteral("libfaketimeMT.so.1"));
+        if (!QFile::exists(library))
+            continue;
+        env.insert(QStringLiteral("LD_PRELOAD"), library);
+        // A date without "@" or "+" is a clock that stands still.
+        env.insert(QStringLiteral("FAKETIME"), time);
+        env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+        break;
+    }
+    return env;
+}
+
 QString BuiltPendralPath() { return QStringLiteral(PENDRAL_BINARY); }
 
 QString CopyPendralInto(const QString& folder)
@@ -51,9 +68,10 @@ PendralProcess::PendralProcess(const QString& program, const XvfbServer* server,
     }
     for (const QString& key : launch.extraEnv.keys())
         env.insert(key, launch.extraEnv.value(key));
-    if (!launch.fakeTime.isEmpty()) {
-        // libfaketime is preloaded ahead of the sanitizer runtime of a
-        // sanitized build; the runtime works regardless, so let it start.
+    if (!launch.fakeTime.isEmpty() || env.contains(QStringLiteral("LD_PRELOAD"))) {
+        // libfaketime (or another library) is preloaded ahead of the
+        // sanitizer runtime of a sanitized build; the runtime works
+        // regardless, so let it start.
         const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
         env.insert(QStringLiteral("ASAN_OPTIONS"),
                    (asan.isEmpty() ? QString() : asan + u':') + QStringLiteral("verify_asan_link_order=0"));

@@ -18,6 +18,11 @@ struct PendralLaunch {
     QProcessEnvironment extraEnv;     // added to the test's own environment
 };
 
+// What stops the program's wall clock at time ("2026-12-16 10:08:00"):
+// libfaketime preloaded, with the timers left on the real monotonic clock so
+// that they still fire. Empty when libfaketime is not installed.
+QProcessEnvironment FrozenClockAt(const QString& time);
+
 // Waits for a visible window named "Pendral" other than except (an error box
 // beside the main window, or one left after it); empty on timeout.
 QString WaitForOtherWindow(const XvfbServer& server, const QString& except, int timeoutMs = 15000);
