@@ -2,15 +2,29 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
+#include <QFileInfo>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <vector>
 
 namespace {
 
 const QString FileName = QStringLiteral("pendral.ini");
+
+// Folders that hold nothing but installed programs, by the file-system
+// hierarchy's rules; a build folder or a portable copy is never one of them.
+const char* const ProgramFolders[] = {
+    "/bin", "/sbin", "/usr/bin", "/usr/sbin", "/usr/games", "/usr/local/bin", "/usr/local/sbin", "/usr/local/games",
+};
+
+// Trees of installed software, each folder below them included.
+const char* const SoftwareTrees[] = {
+    "/opt", "/usr/lib", "/usr/lib64", "/usr/libexec", "/usr/local/lib", "/usr/local/libexec", "/snap",
+};
 
 bool AnythingAt(const QString& path)
 {
@@ -25,15 +39,71 @@ bool CanMakeFilesIn(const QString& folder)
     return faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
-// The base directory for user configuration files. A relative
-// XDG_CONFIG_HOME is invalid and ignored, which QStandardPaths does not do
-// by itself.
+bool IsAtOrBelow(const QString& folder, const QString& tree)
+{
+    return folder == tree || folder.startsWith(tree + QLatin1Char('/'));
+}
+
+bool IsSoftwareFolder(const QString& folder)
+{
+    for (const char* programs : ProgramFolders) {
+        if (folder == QLatin1String(programs))
+            return true;
+    }
+    for (const char* tree : SoftwareTrees) {
+        if (IsAtOrBelow(folder, QLatin1String(tree)))
+            return true;
+    }
+    return false;
+}
+
+// The install's own bin folder, or that folder inside a staging folder
+// (DESTDIR), as a package build lays it out before it is packed.
+bool IsInstallsBinFolder(const QString& folder)
+{
+    const QString bin = InstalledBinFolder();
+    return bin.startsWith(QLatin1Char('/')) && bin.size() > 1 && folder.endsWith(bin);
+}
+
+bool IsRootsWhileNotRoot(const QString& folder)
+{
+    struct stat info {};
+    return geteuid() != 0 && stat(QFile::encodeName(folder).constData(), &info) == 0 && info.st_uid == 0;
+}
+
+// The user's home folder from the password database, for a start without
+// HOME (a service, `env -i`), where the toolkit would take the root folder.
+// A home that is the root folder or does not exist (/nonexistent, the
+// convention for accounts without one) is none.
+QString HomeFromPasswordDatabase()
+{
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
+        return {};
+    const QString home = QDir::cleanPath(QFile::decodeName(found->pw_dir));
+    if (!QDir::isAbsolutePath(home) || home == QLatin1String("/") || !QFileInfo(home).isDir())
+        return {};
+    return home;
+}
+
+QString HomeFolder()
+{
+    const QString home = qEnvironmentVariable("HOME");
+    return QDir::isAbsolutePath(home) ? home : HomeFromPasswordDatabase();
+}
+
+// The base directory for user configuration files; empty when there is
+// none. A relative XDG_CONFIG_HOME is invalid and ignored.
 QString ConfigHome()
 {
-    const QString location = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    if (QDir::isAbsolutePath(location))
-        return location;
-    return QDir::homePath() + QStringLiteral("/.config");
+    const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (QDir::isAbsolutePath(configHome))
+        return configHome;
+    const QString home = HomeFolder();
+    return home.isEmpty() ? QString() : home + QStringLiteral("/.config");
 }
 
 } // namespace
@@ -48,15 +118,38 @@ QString SettingsPath(const QString& exeDir)
 
 QString UserSettingsPath()
 {
-    return QDir::cleanPath(ConfigHome() + QStringLiteral("/pendral/") + FileName);
+    const QString configHome = ConfigHome();
+    if (configHome.isEmpty())
+        return {};
+    return QDir::cleanPath(configHome + QStringLiteral("/pendral/") + FileName);
 }
 
-QString SettingsFileFor(const QString& exeDir)
+QString InstalledBinFolder()
+{
+    return QStringLiteral(PENDRAL_INSTALL_BINDIR);
+}
+
+bool IsInstalledFolder(const QString& folder)
+{
+    const QString clean = QDir::cleanPath(folder);
+    return IsInstallsBinFolder(clean) || IsSoftwareFolder(clean) || IsRootsWhileNotRoot(clean);
+}
+
+QString SettingsLocation::FileToRead() const
+{
+    if (StartingFile.isEmpty() || (!File.isEmpty() && AnythingAt(File)))
+        return File;
+    return StartingFile;
+}
+
+SettingsLocation SettingsLocationFor(const QString& exeDir)
 {
     if (exeDir.isEmpty() || !QDir::isAbsolutePath(exeDir))
-        return UserSettingsPath();
+        return {UserSettingsPath(), {}};
     const QString beside = SettingsPath(exeDir);
+    if (IsInstalledFolder(exeDir))
+        return {UserSettingsPath(), beside};
     if (AnythingAt(beside) || CanMakeFilesIn(exeDir))
-        return beside;
-    return UserSettingsPath();
+        return {beside, {}};
+    return {UserSettingsPath(), {}};
 }

@@ -14,6 +14,9 @@ constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDev
                                                | QFileDevice::ExeOwner;
 
 // Makes the folder and any missing folder above it, each for its owner only.
+// Another process may make the same folders between the look and the make
+// (first runs of one user ending together): a folder that is there by then
+// is as good as one made here.
 bool MakeFolder(const QString& folder)
 {
     const QFileInfo info(folder);
@@ -24,7 +27,7 @@ bool MakeFolder(const QString& folder)
     const QString parent = info.absolutePath();
     if (parent == info.absoluteFilePath() || !MakeFolder(parent))
         return false;
-    return QDir().mkdir(folder, OwnerOnly);
+    return QDir().mkdir(folder, OwnerOnly) || QFileInfo(folder).isDir();
 }
 
 } // namespace

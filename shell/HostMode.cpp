@@ -49,7 +49,7 @@ int RunHostMode(int& argc, char** argv, const HostRequest& request)
 
     // Read, never written: the host's settings, not the user's menu, decide
     // about the tick here, so there is nothing of this run to keep.
-    const bool tick = ReadSoundSetting(SettingsFileFor(QCoreApplication::applicationDirPath())) && !request.NoSound;
+    const bool tick = ReadSoundSetting(SettingsLocationFor(QCoreApplication::applicationDirPath()).FileToRead()) && !request.NoSound;
     std::unique_ptr<THackClock> clock;
     try {
         clock = std::make_unique<THackClock>(*host, tick);

@@ -30,6 +30,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <cstdio>
+
 QString ExeDir;
 bool ScreenSaverMode = false;
 int LastSecond = NoSecondYet;
@@ -40,7 +42,19 @@ namespace {
 
 // Chosen once at creation, so the write at exit goes to the file the run
 // began with.
-QString SettingsFile;
+SettingsLocation Settings;
+
+// Whatever the run ended with is what the next run begins with. With no
+// place to keep it, one line says so: a box at every exit would change
+// nothing.
+void StoreSoundSetting(bool on)
+{
+    if (Settings.File.isEmpty()) {
+        std::fputs("pendral: the sound setting is not stored: there is no home folder to keep it in\n", stderr);
+        return;
+    }
+    WriteSoundSetting(Settings.File, on);
+}
 
 } // namespace
 
@@ -163,13 +177,13 @@ void TForm1::FormCreate()
 {
     ExeDir = QCoreApplication::applicationDirPath();
     QDir::setCurrent(ExeDir);   // a failure leaves the current directory as it was
-    SettingsFile = SettingsFileFor(ExeDir);
+    Settings = SettingsLocationFor(ExeDir);
     // 400 × 400 for the client area below the menu bar.
     resize(400, 400 + MainMenu1->sizeHint().height());
     // Centred already now, so that a start straight into full screen keeps a
     // centred window to come back to, and covers the primary monitor.
     CenterOnPrimaryMonitor();
-    Som1->setChecked(ReadSoundSetting(SettingsFile));
+    Som1->setChecked(ReadSoundSetting(Settings.FileToRead()));
     if (FirstArgumentHas(m_args, QStringLiteral("/S")))
         EnterScreenSaverMode();
     for (const QString& arg : m_args) {
@@ -335,8 +349,7 @@ void TForm1::FormDestroy()
 {
     if (ScreenSaverMode)
         SetScreenSaverRunning(false, this);
-    // Whatever the run ended with is what the next run begins with.
-    WriteSoundSetting(SettingsFile, Som1->isChecked());
+    StoreSoundSetting(Som1->isChecked());
 }
 
 void TForm1::showEvent(QShowEvent* event)

@@ -22,7 +22,8 @@ QStringList InstalledFiles()
     return files;
 }
 
-StagedInstall::StagedInstall()
+StagedInstall::StagedInstall(QString prefix)
+    : m_prefix(std::move(prefix))
 {
     QTemporaryDir folder;
     folder.setAutoRemove(false);
@@ -31,8 +32,7 @@ StagedInstall::StagedInstall()
     env.insert(QStringLiteral("DESTDIR"), m_root);
     const CommandResult install =
         RunCommand(QStringLiteral(PENDRAL_CMAKE),
-                   {QStringLiteral("--install"), QStringLiteral(PENDRAL_BUILD_DIR), QStringLiteral("--prefix"),
-                    QStringLiteral("/usr")},
+                   {QStringLiteral("--install"), QStringLiteral(PENDRAL_BUILD_DIR), QStringLiteral("--prefix"), m_prefix},
                    env);
     if (install.exitCode != 0)
         m_problem = install.out + install.err;
@@ -47,5 +47,5 @@ QString StagedInstall::Root() const { return m_root; }
 
 QString StagedInstall::Path(const QString& relative) const
 {
-    return m_root + QStringLiteral("/usr/") + relative;
+    return m_root + m_prefix + QLatin1Char('/') + relative;
 }

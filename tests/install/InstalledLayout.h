@@ -12,10 +12,10 @@ inline const QString AppId = QStringLiteral("org.example.Pendral");
 QStringList InstalledFiles();
 
 // The build installed with `cmake --install` under a staging folder
-// (DESTDIR) as the package would lay it out under /usr.
+// (DESTDIR) as the package would lay it out under prefix.
 class StagedInstall {
 public:
-    StagedInstall();
+    explicit StagedInstall(QString prefix = QStringLiteral("/usr"));
     ~StagedInstall();
     StagedInstall(const StagedInstall&) = delete;
     StagedInstall& operator=(const StagedInstall&) = delete;
@@ -28,6 +28,7 @@ public:
     QString Path(const QString& relative) const;
 
 private:
+    QString m_prefix;
     QString m_root;
     QString m_problem;
 };

@@ -1,5 +1,6 @@
 #include "Files.h"
 #include "IniProfile.h"
+#include "InstalledLayout.h"
 #include "PendralProcess.h"
 #include "Printers.h"
 #include "SettingsLocation.h"
@@ -16,6 +17,8 @@
 
 #include <climits>
 #include <csignal>
+#include <memory>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -119,6 +122,9 @@ TEST_F(SettingsEndToEnd, AFolderItMayNotWriteToShowsTheErrorAndKeepsTheFile)
 {
     const QByteArray old = "[geral]\nsom=0\n[outra]\nx=1\n";
     ASSERT_TRUE(WriteBytes(IniPath(), old));
+    // The user's own copy: an installed program would start from the file
+    // and keep the setting in the user's configuration folder instead.
+    ASSERT_TRUE(GiveToRunner(Folder()));
     {
         const ScopedPermissions readOnly(Folder(), ReadOnlyFolder);
         {
@@ -155,6 +161,14 @@ public:
     bool IsReady() const { return m_folder.isValid() && m_given; }
     QString Path() const { return m_folder.path(); }
     QString SettingsFile() const { return m_folder.filePath(".config/pendral/pendral.ini"); }
+
+    // Gives the user a settings file of their own, as an earlier run made.
+    bool Holds(const QByteArray& settings) const
+    {
+        return QDir().mkpath(m_folder.filePath(".config/pendral")) && WriteBytes(SettingsFile(), settings)
+               && GiveToRunner(m_folder.filePath(".config")) && GiveToRunner(m_folder.filePath(".config/pendral"))
+               && GiveToRunner(SettingsFile());
+    }
 
 private:
     QTemporaryDir m_folder;
@@ -340,6 +354,214 @@ TEST_F(SettingsEndToEnd, AProgramFolderTooLongToNameUsesTheUsersConfigFolder)
     EXPECT_EQ(ReadBytes(home.filePath(".config/pendral/pendral.ini")), QByteArray("[geral]\nsom=0\n"));
     EXPECT_FALSE(QFile::exists(rootFile));
     QFile::remove(rootFile);
+}
+
+// ---- The program installed system-wide ----
+
+// The file's identity on disk: a replace gives it a new inode.
+struct FileIdentity {
+    ino_t inode = 0;
+    timespec modified {};
+    uid_t owner = 0;
+    bool operator==(const FileIdentity& other) const
+    {
+        return inode == other.inode && modified.tv_sec == other.modified.tv_sec
+               && modified.tv_nsec == other.modified.tv_nsec && owner == other.owner;
+    }
+};
+
+FileIdentity IdentityOf(const QString& path)
+{
+    struct stat info {};
+    if (lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {info.st_ino, info.st_mtim, info.st_uid};
+}
+
+enum class User { Root, Nobody };
+
+const char* NameOf(User user)
+{
+    return user == User::Root ? "root" : "nobody";
+}
+
+// The build installed as a package installs it, under a staging folder (a
+// temporary DESTDIR) that root owns and every user may enter, as /usr is.
+// Runs as root need root to be the one running the tests.
+class InstalledEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (geteuid() != 0)
+            GTEST_SKIP() << "only root can install into folders root owns";
+        ASSERT_TRUE(m_server.IsRunning());
+        ASSERT_TRUE(m_install.Problem().isEmpty()) << m_install.Problem().toStdString();
+        ASSERT_TRUE(QFile::setPermissions(m_install.Root(), ReadOnlyFolder | QFileDevice::WriteOwner));
+        ASSERT_TRUE(QFileInfo(Program()).isExecutable()) << Program().toStdString();
+    }
+
+    QString BinFolder() const { return m_install.Root() + InstalledBinFolder(); }
+    QString Program() const { return BinFolder() + "/pendral"; }
+    QString Beside() const { return SettingsPath(BinFolder()); }
+    const XvfbServer& Server() const { return m_server; }
+
+    // The installed program started as user, with env added to the test's
+    // environment and the variables in unset taken out of it.
+    std::unique_ptr<PendralProcess> StartAs(User user, const QStringList& args, const QProcessEnvironment& env,
+                                            const QStringList& unset = {"XDG_CONFIG_HOME"}) const
+    {
+        QStringList envArgs;
+        for (const QString& name : unset)
+            envArgs << "-u" << name;
+        const QStringList withEnv = envArgs + QStringList{Program()} + args;
+        const Command command = user == User::Root ? Command{"env", withEnv} : Unprivileged("env", withEnv);
+        return std::make_unique<PendralProcess>(command.program, &m_server, PendralLaunch{command.args, {}, env});
+    }
+
+    // A whole run as user with home as the home folder, closed as a
+    // session would. The exit code, or -2 when no window came; an error box
+    // at exit leaves the run to be killed (-1).
+    int RunAs(User user, const QString& home, const QStringList& args) const
+    {
+        QProcessEnvironment env = SilentSound();
+        env.insert("HOME", home);
+        const auto run = StartAs(user, args, env);
+        if (run->WaitForWindow().isEmpty())
+            return -2;
+        return run->Terminate();
+    }
+
+private:
+    XvfbServer m_server;
+    StagedInstall m_install{PENDRAL_INSTALL_PREFIX};
+};
+
+// Root runs the installed program once: its setting goes to root's own
+// configuration folder, not beside the program, where every user would
+// find it. A user whose own file says som=1 then keeps it, and the exit
+// brings up no box (a box would hold the run past its SIGTERM).
+TEST_F(InstalledEndToEnd, ARunAsRootTakesOverNoUsersSetting)
+{
+    const QTemporaryDir rootsHome;
+    const RunnersHome usersHome;
+    ASSERT_TRUE(usersHome.IsReady() && usersHome.Holds("[geral]\nsom=1\n"));
+
+    ASSERT_EQ(RunAs(User::Root, rootsHome.path(), {"nosound"}), 0);
+    EXPECT_EQ(ReadBytes(rootsHome.filePath(".config/pendral/pendral.ini")), QByteArray("[geral]\nsom=0\n"));
+    EXPECT_EQ(FolderEntries(BinFolder()), QStringList{"pendral"});
+
+    EXPECT_EQ(RunAs(User::Nobody, usersHome.Path(), {}), 0);
+    EXPECT_EQ(ReadBytes(usersHome.SettingsFile()), QByteArray("[geral]\nsom=1\n"));
+    EXPECT_EQ(FolderEntries(BinFolder()), QStringList{"pendral"});
+}
+
+// A pendral.ini that root put beside the installed program is where a user
+// with no file of their own starts: it says som=0, so the user's first exit
+// stores "0" where the default would store "1". It is never written, not
+// even by root, who could.
+TEST_F(InstalledEndToEnd, APendralIniBesideTheProgramIsTheStartingValueAndStaysAsItIs)
+{
+    const QByteArray preset = "; posto pelo administrador\n[geral]\nsom=0\n";
+    ASSERT_TRUE(WriteBytes(Beside(), preset));
+    const FileIdentity before = IdentityOf(Beside());
+    for (const User user : {User::Nobody, User::Root}) {
+        SCOPED_TRACE(NameOf(user));
+        const RunnersHome home;   // nobody's, and root may use it too
+        ASSERT_TRUE(home.IsReady());
+        EXPECT_EQ(RunAs(user, home.Path(), {}), 0);
+        EXPECT_EQ(ReadBytes(home.SettingsFile()), QByteArray("[geral]\nsom=0\n"));
+        EXPECT_EQ(ReadBytes(Beside()), preset);
+        EXPECT_TRUE(IdentityOf(Beside()) == before) << "the file beside the program was replaced";
+    }
+}
+
+// Twenty first runs of one user, ended together: each makes the missing
+// configuration folders while the others do, and each must still take a
+// folder another made a moment earlier as its own.
+TEST_F(InstalledEndToEnd, FirstRunsEndedTogetherAllStoreTheSetting)
+{
+    constexpr int kRuns = 20;
+    const RunnersHome home;
+    ASSERT_TRUE(home.IsReady());
+    QProcessEnvironment env = SilentSound();
+    env.insert("HOME", home.Path());
+    std::vector<std::unique_ptr<PendralProcess>> runs;
+    for (int i = 0; i < kRuns; ++i)
+        runs.push_back(StartAs(User::Nobody, {"nosound"}, env));
+    const QDeadlineTimer deadline(120000);
+    while (XdoTool(Server(), {"search", "--onlyvisible", "--name", "^Pendral$"}).split('\n', Qt::SkipEmptyParts).size()
+           < kRuns) {
+        ASSERT_FALSE(deadline.hasExpired()) << "not every run showed its window";
+        QThread::msleep(200);
+    }
+    ASSERT_FALSE(QFileInfo::exists(home.Path() + "/.config"));
+
+    for (const auto& run : runs)
+        kill(static_cast<pid_t>(run->Process().processId()), SIGTERM);
+    for (int i = 0; i < kRuns; ++i)
+        EXPECT_EQ(runs[i]->WaitForExit(20000), 0) << "run " << i << " (an error box holds a run past its signal)";
+    EXPECT_EQ(ReadBytes(home.SettingsFile()), QByteArray("[geral]\nsom=0\n"));
+    EXPECT_EQ(FolderEntries(home.Path() + "/.config/pendral"), QStringList{"pendral.ini"});
+}
+
+// The password database as nss_wrapper serves it to the program alone: the
+// machine's own stays untouched.
+QProcessEnvironment PasswordDatabase(const QTemporaryDir& folder, const QString& rootsHome)
+{
+    QProcessEnvironment env;
+    const QString passwd = folder.filePath("passwd"), group = folder.filePath("group");
+    if (!WriteBytes(passwd, "root:x:0:0:root:" + QFile::encodeName(rootsHome) + ":/bin/sh\n")
+        || !WriteBytes(group, "root:x:0:\n"))
+        return env;
+    for (const char* library : {"/usr/lib/x86_64-linux-gnu/libnss_wrapper.so", "/usr/lib/aarch64-linux-gnu/libnss_wrapper.so",
+                                "/usr/lib/libnss_wrapper.so"}) {
+        if (!QFile::exists(library))
+            continue;
+        env.insert("LD_PRELOAD", library);
+        env.insert("NSS_WRAPPER_PASSWD", passwd);
+        env.insert("NSS_WRAPPER_GROUP", group);
+        break;
+    }
+    return env;
+}
+
+// Started with no HOME (a service, `env -i`), the program takes the home the
+// password database gives, never the root folder. Root's is a temporary
+// folder here; nobody's is /nonexistent, which is no home at all: then
+// nothing is written and one line says so, with no box.
+TEST_F(InstalledEndToEnd, WithoutHomeThePasswordDatabasesHomeHoldsTheSetting)
+{
+    const QString rootsFile = "/.config/pendral/pendral.ini";
+    if (QFileInfo::exists(rootsFile))
+        GTEST_SKIP() << "a settings file already stands in the root folder";
+    QTemporaryDir folder;
+    const QString rootsHome = folder.filePath("root");
+    ASSERT_TRUE(QDir().mkdir(rootsHome));
+    QProcessEnvironment env = PasswordDatabase(folder, rootsHome);
+    ASSERT_TRUE(env.contains("LD_PRELOAD")) << "nss_wrapper is not installed";
+    env.insert("ALSOFT_DRIVERS", "null");
+    const QStringList noHome = {"HOME", "XDG_CONFIG_HOME"};
+    const RunnersHome nobodysCache;
+    ASSERT_TRUE(nobodysCache.IsReady());
+    {
+        const auto run = StartAs(User::Root, {"nosound"}, env, noHome);
+        ASSERT_FALSE(run->WaitForWindow().isEmpty());
+        EXPECT_EQ(run->Terminate(), 0);
+        EXPECT_EQ(ReadBytes(rootsHome + "/.config/pendral/pendral.ini"), QByteArray("[geral]\nsom=0\n"));
+    }
+    {
+        // Only the font library's cache goes elsewhere: without it, it
+        // fills standard error with complaints of its own.
+        QProcessEnvironment cache = SilentSound();
+        cache.insert("XDG_CACHE_HOME", nobodysCache.Path());
+        const auto run = StartAs(User::Nobody, {"nosound"}, cache, noHome);
+        ASSERT_FALSE(run->WaitForWindow().isEmpty());
+        EXPECT_EQ(run->Terminate(), 0) << "an error box held the run past its signal";
+        EXPECT_EQ(run->Process().readAllStandardError(),
+                  QByteArray("pendral: the sound setting is not stored: there is no home folder to keep it in\n"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(rootsFile));
+    EXPECT_EQ(FolderEntries(BinFolder()), QStringList{"pendral"});
 }
 
 } // namespace
