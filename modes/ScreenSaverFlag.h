@@ -9,3 +9,11 @@ class QWidget;
 // reported: the clock runs the same either way. window may be null only when
 // running is false.
 void SetScreenSaverRunning(bool running, QWidget* window);
+
+// Takes the flag down after the toolkit's own connection to the X server
+// broke, through a connection of its own: a server that is still there (it
+// cut the clock's connection, as a session manager or xkill does) would
+// otherwise keep naming a window that is gone. Only the clock's own
+// registration is removed, never one that another program made since; with
+// no server to reach, nothing happens.
+void ClearScreenSaverFlagAfterLostConnection();

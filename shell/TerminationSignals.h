@@ -2,11 +2,13 @@
 
 class QWidget;
 
-// SIGTERM and SIGINT end the program the normal way, so a session logout or
-// Ctrl+C still runs the shutdown order: an error box that is up is answered,
+// SIGTERM, SIGHUP and SIGINT end the program the normal way, so a session
+// logout (SIGTERM, or SIGHUP as the terminal or the session goes) or Ctrl+C
+// still runs the shutdown order: an error box that is up is answered,
 // and the window named below is closed as its own "Sair" does. Caught from
 // before the window is made, so that a signal during an error box at start-up
-// ends the program as well.
+// ends the program as well. A SIGHUP that the program was started ignoring
+// (nohup) stays ignored.
 void CatchTerminationSignals();
 
 // The window a signal closes; none (nullptr) while no event loop runs for it.

@@ -11,6 +11,7 @@
 #include "ErrorGuard.h"
 #include "FullScreenDisplay.h"
 #include "ImageCatalogue.h"
+#include "LostDisplay.h"
 #include "MonitorCover.h"
 #include "PlayTick.h"
 #include "ScreenSaverFlag.h"
@@ -184,6 +185,13 @@ void TForm1::FormCreate()
     // centred window to come back to, and covers the primary monitor.
     CenterOnPrimaryMonitor();
     Som1->setChecked(ReadSoundSetting(Settings.FileToRead()));
+    // From here on the setting is this run's to store, even when the display
+    // goes away under it.
+    KeepOnLostDisplay([this] {
+        StoreSoundSetting(Som1->isChecked());
+        if (ScreenSaverMode)
+            ClearScreenSaverFlagAfterLostConnection();
+    });
     if (FirstArgumentHas(m_args, QStringLiteral("/S")))
         EnterScreenSaverMode();
     for (const QString& arg : m_args) {
@@ -347,6 +355,7 @@ void TForm1::Sair1Click()
 
 void TForm1::FormDestroy()
 {
+    ForgetLostDisplay();
     if (ScreenSaverMode)
         SetScreenSaverRunning(false, this);
     StoreSoundSetting(Som1->isChecked());

@@ -45,7 +45,7 @@ TEST_P(SignalDuringAnErrorBox, AnswersTheBoxAndClosesTheWindow)
     EXPECT_FALSE(window.isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(TermAndInt, SignalDuringAnErrorBox, ::testing::Values(SIGTERM, SIGINT));
+INSTANTIATE_TEST_SUITE_P(TermHupAndInt, SignalDuringAnErrorBox, ::testing::Values(SIGTERM, SIGHUP, SIGINT));
 
 // The handler's own write fails once the pipe to the event loop is full,
 // which sets errno under whatever code the signal interrupted.

@@ -58,11 +58,17 @@ XvfbServer::XvfbServer(QSize size, int depth)
 
 XvfbServer::~XvfbServer()
 {
+    Stop();
+}
+
+void XvfbServer::Stop()
+{
     if (m_pid <= 0)
         return;
     kill(m_pid, SIGTERM);
     int status = 0;
     waitpid(m_pid, &status, 0);
+    m_pid = -1;
 }
 
 QString XdoTool(const XvfbServer& server, const QStringList& args, int timeoutMs)

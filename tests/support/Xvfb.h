@@ -15,6 +15,9 @@ public:
     XvfbServer& operator=(const XvfbServer&) = delete;
 
     bool IsRunning() const { return m_pid > 0 && !m_display.isEmpty(); }
+    // Ends the server at once, under whatever clients it still has: what a
+    // crash or the end of a session does to them.
+    void Stop();
     QString Display() const { return m_display; }   // ":N"
     QSize Size() const { return m_size; }
 
