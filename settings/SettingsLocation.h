@@ -32,7 +32,7 @@ bool IsInstalledFolder(const QString& folder);
 // Where one run reads the setting and where it stores it.
 struct SettingsLocation {
     // Read at start and written at exit. Empty when there is nowhere to
-    // store the setting (an installed program, no home folder).
+    // store the setting: the user's file it would be, and no home folder.
     QString File;
     // Read instead of File while nothing stands at File, and never written:
     // the pendral.ini beside an installed program, a starting value that

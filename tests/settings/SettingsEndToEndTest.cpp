@@ -520,6 +520,9 @@ QProcessEnvironment PasswordDatabase(const QTemporaryDir& folder, const QString&
         env.insert("LD_PRELOAD", library);
         env.insert("NSS_WRAPPER_PASSWD", passwd);
         env.insert("NSS_WRAPPER_GROUP", group);
+        // Its deep binding of the C library is refused by the sanitizers'
+        // runtime, and nothing here needs it.
+        env.insert("NSS_WRAPPER_DISABLE_DEEPBIND", "1");
         break;
     }
     return env;
