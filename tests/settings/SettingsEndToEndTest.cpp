@@ -5,6 +5,7 @@
 #include "Printers.h"
 #include "SettingsLocation.h"
 #include "Unprivileged.h"
+#include "WaveBackend.h"
 #include "Xvfb.h"
 
 #include <QDeadlineTimer>
@@ -472,6 +473,42 @@ TEST_F(InstalledEndToEnd, APendralIniBesideTheProgramIsTheStartingValueAndStaysA
         EXPECT_EQ(ReadBytes(home.SettingsFile()), QByteArray("[geral]\nsom=0\n"));
         EXPECT_EQ(ReadBytes(Beside()), preset);
         EXPECT_TRUE(IdentityOf(Beside()) == before) << "the file beside the program was replaced";
+    }
+}
+
+// The hack of a screen-saver host reads the setting where the window does:
+// a root-made pendral.ini beside the installed program says som=0 and keeps
+// it silent while the user has no file of their own; the user's own som=1
+// makes it tick. It writes neither file.
+TEST_F(InstalledEndToEnd, TheHackReadsTheSettingWhereTheWindowDoes)
+{
+    ASSERT_TRUE(WriteBytes(Beside(), "[geral]\nsom=0\n"));
+    const FileIdentity before = IdentityOf(Beside());
+    const QTemporaryDir home;
+    const QString ownFile = home.filePath(".config/pendral/pendral.ini");
+    for (const bool ownFileSaysOn : {false, true}) {
+        SCOPED_TRACE(ownFileSaysOn ? "the user's own file says som=1" : "only the file beside the program");
+        if (ownFileSaysOn) {
+            ASSERT_TRUE(QDir().mkpath(home.filePath(".config/pendral")) && WriteBytes(ownFile, "[geral]\nsom=1\n"));
+        }
+        WaveBackend backend;
+        QProcessEnvironment env = backend.Environment();
+        env.insert("HOME", home.path());
+        const auto run = StartAs(User::Root, {"--root"}, env);
+        QThread::msleep(2500);
+        ASSERT_EQ(run->Process().state(), QProcess::Running) << "the hack did not keep running";
+        kill(static_cast<pid_t>(run->Process().processId()), SIGTERM);
+        EXPECT_EQ(run->WaitForExit(), 0);
+
+        // A silent hack never opens the device at all.
+        const Recording recording = backend.TakeRecording(ownFileSaysOn ? 10000 : 2000);
+        if (ownFileSaysOn) {
+            EXPECT_FALSE(Clicks(recording.samples).empty()) << "no tick";
+        } else {
+            EXPECT_TRUE(!recording.opened || LoudestSample(recording.samples) == 0) << "it ticked";
+        }
+        EXPECT_TRUE(IdentityOf(Beside()) == before) << "the file beside the program was replaced";
+        EXPECT_EQ(QFileInfo::exists(ownFile), ownFileSaysOn) << "the hack wrote a file of the user's";
     }
 }
 
