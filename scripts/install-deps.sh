@@ -10,9 +10,9 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth xdotool faketime tzdata x11-utils x11-xserver-utils x11-apps binutils
+  clang libclang-rt-14-dev
   # a password database of the tests' own for the program alone
   libnss-wrapper
-  clang libclang-rt-14-dev
   # the screen-saver hosts the clock runs inside
   xscreensaver xsecurelock
   # installing and packaging: the checkers of the desktop files, the man
