@@ -6,10 +6,15 @@
 # context switches, summed over threads) and the CPU of the server's
 # processes and of the client. BEFORE=path/to/another/pendral measures that
 # program file too, on the same servers in the same run.
-# Uses idle.sh's $build, $work, $hz, $settle, servers, start_server and
+# SERVER_KINDS="pulseaudio" (or "pipewire") measures only one of them.
+# Uses idle.sh's $build, $work, $hz, servers, start_server and
 # ticks; the servers started go into servers too, for its cleanup.
 
 server_seconds=${SERVER_SECONDS:-20}
+# Longer than WirePlumber's five seconds before it suspends an idle sink,
+# so that no case is measured while the sink the last one woke still runs.
+server_settle=${SERVER_SETTLE:-8}
+server_kinds=${SERVER_KINDS:-pulseaudio pipewire}
 
 wakeups() {    # pids...: voluntary context switches over all their threads
     local total=0 pid task n
@@ -76,7 +81,7 @@ measure_on_server() {    # label display client-command...
         DISPLAY=":$display" "$@" >/dev/null 2>&1 &
         client=$!
     fi
-    sleep "$settle"
+    sleep "$server_settle"
     local w0 c0 cw0=0 cc0=0 w1 c1 cw1=0 cc1=0
     w0=$(wakeups "${server_pids[@]}"); c0=$(cpu_ticks "${server_pids[@]}")
     [ -z "$client" ] || { cw0=$(wakeups "$client"); cc0=$(ticks "$client"); }
@@ -113,12 +118,12 @@ measure_server_cases() {    # display
 }
 
 measure_servers() {
-    echo "On a sound server of its own, ${server_seconds} s after ${settle} s (goals: PulseAudio tick on: server <= 25," \
+    echo "On a sound server of its own, ${server_seconds} s after ${server_settle} s (goals: PulseAudio tick on: server <= 25," \
          "clock <= 10 wakeups/s; PipeWire tick on: server <= 110, clock <= 10; silent: server within 3 of alone)"
     start_server 87 1920x1080
     mkdir -m 700 "$work/pulseaudio" "$work/pipewire"
     local kind
-    for kind in pulseaudio pipewire; do
+    for kind in $server_kinds; do
         "start_$kind" "$work/$kind"
         sleep 1
         echo "$(HOME=$work/$kind pactl info 2>/dev/null | sed -n 's/^Server Name: //p'):"
