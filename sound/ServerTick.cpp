@@ -81,7 +81,7 @@ ServerTick::~ServerTick()
     // The sample cache outlives the connection that filled it. The removal
     // is waited for (a local round trip), so it is done also at the
     // program's end, when no event loop runs any more.
-    if (m_uploaded) {
+    if (m_uploadSent) {
         const char* name = m_sampleName;
         AskServerAndWait([name](pa_context* context, void* data) {
             return pa_context_remove_sample(context, name, OnRemoved, data);
@@ -132,7 +132,9 @@ void ServerTick::OnUploadWritable(pa_stream* stream, std::size_t, void* self)
     const std::size_t bytes = WholeFrames(tick.m_wave, SampleSpecOf(tick.m_wave));
     if (pa_stream_write(stream, tick.m_wave.Samples.constData(), bytes, nullptr, 0, PA_SEEK_RELATIVE) < 0 ||
         pa_stream_finish_upload(stream) < 0)
-        tick.Fail();
+        return tick.Fail();
+    // From here the server may hold the wave before this side hears so.
+    tick.m_uploadSent = true;
 }
 
 void ServerTick::OpenPlayback()
@@ -168,7 +170,6 @@ void ServerTick::OnStreamState(pa_stream* stream, void* self)
         pa_stream_set_state_callback(stream, nullptr, nullptr);
         pa_stream_unref(stream);
         tick.m_stream = nullptr;
-        tick.m_uploaded = true;
         tick.BecomeReady();
         break;
     case PA_STREAM_FAILED:

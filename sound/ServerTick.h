@@ -53,7 +53,7 @@ private:
     pa_context* m_context = nullptr;
     pa_stream* m_stream = nullptr;   // the upload, or the PipeWire playback stream
     char m_sampleName[48] = {};
-    bool m_uploaded = false;
+    bool m_uploadSent = false;
     bool m_ready = false;
     bool m_failed = false;
     // A play asked for before the wave was ready, and when.

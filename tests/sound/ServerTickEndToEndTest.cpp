@@ -175,6 +175,20 @@ TEST_P(ServerTickEndToEnd, UntickingSomReleasesTheServerAndTickingItBringsTheCli
     EXPECT_LE(back, 4);
 }
 
+// A server that goes away under a ticking clock leaves it running silently,
+// saying nothing, and ending as always.
+TEST_P(ServerTickEndToEnd, AServerThatGoesAwayLeavesTheClockRunningSilently)
+{
+    auto run = Start({});
+    QThread::msleep(1500);
+    server.reset();
+    QThread::msleep(2500);
+    EXPECT_EQ(run->Process().state(), QProcess::Running) << "the clock stopped";
+    EXPECT_EQ(run->Terminate(), 0);
+    EXPECT_EQ(run->Process().readAllStandardError(), QByteArray());
+    EXPECT_EQ(run->Process().readAllStandardOutput(), QByteArray());
+}
+
 // No server answers (PULSE_SERVER names a socket nobody listens on, and the
 // audio library's driver is chosen by its configuration file alone, as on a
 // machine without a server): the clock plays on the audio library.
