@@ -5,7 +5,9 @@
 # and xclock. For each case, over the same seconds: the wakeups (voluntary
 # context switches, summed over threads) and the CPU of the server's
 # processes and of the client. BEFORE=path/to/another/pendral measures that
-# program file too, on the same servers in the same run.
+# program file too, on the same servers in the same run. Last, when the
+# server hears of each tick against the wall clock's second
+# (bench_tick_offset).
 # SERVER_KINDS="pulseaudio" (or "pipewire") measures only one of them.
 # Uses idle.sh's $build, $work, $hz, servers, start_server and
 # ticks; the servers started go into servers too, for its cleanup.
@@ -61,8 +63,11 @@ start_pipewire() {    # folder
     for program in pipewire wireplumber pipewire-pulse; do
         HOME=$dir XDG_CONFIG_HOME=$dir/config XDG_STATE_HOME=$dir/state "$program" >"$dir/$program.log" 2>&1 &
         servers+=($!)
-        server_pids+=($!)
         started+=($!)
+        # WirePlumber, the session manager, is left out of the server's
+        # figures: it wakes by itself from 5 to 30 times a second here,
+        # whoever plays, and would drown what the clients make the server do.
+        [ "$program" = wireplumber ] || server_pids+=($!)
         [ "$program" != pipewire ] || sleep 0.5
     done
     export PULSE_SERVER=unix:$dir/pulse/native
@@ -98,6 +103,19 @@ measure_on_server() {    # label display client-command...
     fi
 }
 
+# When the server hears of each tick, measured apart from the wakeups: the
+# watcher is a client of the server too.
+measure_tick_offset() {    # label display client-command...
+    local label=$1 display=$2
+    shift 2
+    DISPLAY=":$display" "$@" >/dev/null 2>&1 &
+    local client=$!
+    sleep "$server_settle"
+    printf '  %-40s %s\n' "$label" "$("$build/bench/bench_tick_offset" 10)"
+    kill "$client" 2>/dev/null || true
+    wait "$client" 2>/dev/null || true
+}
+
 measure_server_cases() {    # display
     local display=$1
     measure_on_server "server alone" "$display"
@@ -115,6 +133,12 @@ measure_server_cases() {    # display
     fi
     measure_on_server "reference: sample cache, once a second" "$display" "$build/bench/bench_sample_cache_tick"
     measure_on_server "xclock -update 1" "$display" xclock -update 1
+    # The server's own drift over the run.
+    measure_on_server "server alone, at the end" "$display"
+    rm -f "$work/pendral.ini" "$work/before/pendral.ini"
+    measure_tick_offset "tick start: pendral" "$display" "$work/pendral"
+    [ -z "${BEFORE:-}" ] || measure_tick_offset "tick start: before" "$display" "$work/before/pendral"
+    measure_tick_offset "tick start: reference" "$display" "$build/bench/bench_sample_cache_tick"
 }
 
 measure_servers() {
@@ -125,7 +149,8 @@ measure_servers() {
     local kind
     for kind in $server_kinds; do
         "start_$kind" "$work/$kind"
-        sleep 1
+        # A server just started settles its session first.
+        sleep "$server_settle"
         echo "$(HOME=$work/$kind pactl info 2>/dev/null | sed -n 's/^Server Name: //p'):"
         HOME=$work/$kind measure_server_cases 87
         kill "${started[@]}" 2>/dev/null || true

@@ -69,6 +69,17 @@ QStringList HeldByTheClock(const PrivateSoundServer& server)
     return held;
 }
 
+// A clock left without sound keeps running for a while, says nothing about
+// it, and ends as always.
+void ExpectItRunsOnQuietly(PendralProcess& run)
+{
+    QThread::msleep(2500);
+    EXPECT_EQ(run.Process().state(), QProcess::Running) << "the clock stopped";
+    EXPECT_EQ(run.Terminate(), 0);
+    EXPECT_EQ(run.Process().readAllStandardError(), QByteArray());
+    EXPECT_EQ(run.Process().readAllStandardOutput(), QByteArray());
+}
+
 // The real program under Xvfb, playing on a sound server of the test's own.
 class ServerTickEndToEnd : public ::testing::TestWithParam<ServerCase> {
 protected:
@@ -175,18 +186,13 @@ TEST_P(ServerTickEndToEnd, UntickingSomReleasesTheServerAndTickingItBringsTheCli
     EXPECT_LE(back, 4);
 }
 
-// A server that goes away under a ticking clock leaves it running silently,
-// saying nothing, and ending as always.
+// A server that goes away under a ticking clock leaves it running silently.
 TEST_P(ServerTickEndToEnd, AServerThatGoesAwayLeavesTheClockRunningSilently)
 {
     auto run = Start({});
     QThread::msleep(1500);
     server.reset();
-    QThread::msleep(2500);
-    EXPECT_EQ(run->Process().state(), QProcess::Running) << "the clock stopped";
-    EXPECT_EQ(run->Terminate(), 0);
-    EXPECT_EQ(run->Process().readAllStandardError(), QByteArray());
-    EXPECT_EQ(run->Process().readAllStandardOutput(), QByteArray());
+    ExpectItRunsOnQuietly(*run);
 }
 
 // No server answers (PULSE_SERVER names a socket nobody listens on, and the
@@ -242,11 +248,7 @@ TEST_F(WithoutAServer, NorASoundDeviceTheClockRunsSilently)
 {
     PendralProcess run(program, &display, LaunchWith("[general]\ndrivers=alsa\n[alsa]\ndevice=pendral-no-such-device\n"));
     ASSERT_FALSE(run.WaitForWindow().isEmpty()) << "no window";
-    QThread::msleep(2500);
-    EXPECT_EQ(run.Process().state(), QProcess::Running) << "the clock stopped";
-    EXPECT_EQ(run.Terminate(), 0);
-    EXPECT_EQ(run.Process().readAllStandardError(), QByteArray());
-    EXPECT_EQ(run.Process().readAllStandardOutput(), QByteArray());
+    ExpectItRunsOnQuietly(run);
 }
 
 INSTANTIATE_TEST_SUITE_P(
