@@ -46,6 +46,7 @@ start_pulseaudio() {    # folder
         --use-pid-file=no >"$dir/server.log" 2>&1 &
     servers+=($!)
     server_pids=($!)
+    session_pids=()
     started=($!)
     export PULSE_SERVER=unix:$dir/native
 }
@@ -64,10 +65,10 @@ start_pipewire() {    # folder
         HOME=$dir XDG_CONFIG_HOME=$dir/config XDG_STATE_HOME=$dir/state "$program" >"$dir/$program.log" 2>&1 &
         servers+=($!)
         started+=($!)
-        # WirePlumber, the session manager, is left out of the server's
-        # figures: it wakes by itself from 5 to 30 times a second here,
-        # whoever plays, and would drown what the clients make the server do.
-        [ "$program" = wireplumber ] || server_pids+=($!)
+        # WirePlumber, the session manager, is counted apart: it wakes by
+        # itself from 5 to 30 times a second here, whoever plays, and would
+        # drown what the clients make the server do.
+        if [ "$program" = wireplumber ]; then session_pids=($!); else server_pids+=($!); fi
         [ "$program" != pipewire ] || sleep 0.5
     done
     export PULSE_SERVER=unix:$dir/pulse/native
@@ -87,19 +88,22 @@ measure_on_server() {    # label display client-command...
         client=$!
     fi
     sleep "$server_settle"
-    local w0 c0 cw0=0 cc0=0 w1 c1 cw1=0 cc1=0
-    w0=$(wakeups "${server_pids[@]}"); c0=$(cpu_ticks "${server_pids[@]}")
+    local w0 c0 cw0=0 cc0=0 w1 c1 cw1=0 cc1=0 s0 s1 session=
+    w0=$(wakeups "${server_pids[@]}"); c0=$(cpu_ticks "${server_pids[@]}"); s0=$(wakeups "${session_pids[@]}")
     [ -z "$client" ] || { cw0=$(wakeups "$client"); cc0=$(ticks "$client"); }
     sleep "$server_seconds"
-    w1=$(wakeups "${server_pids[@]}"); c1=$(cpu_ticks "${server_pids[@]}")
+    w1=$(wakeups "${server_pids[@]}"); c1=$(cpu_ticks "${server_pids[@]}"); s1=$(wakeups "${session_pids[@]}")
+    [ ${#session_pids[@]} -eq 0 ] || session="   (wireplumber $(per_second $((s1 - s0))) wakeups/s)"
     [ -z "$client" ] || { cw1=$(wakeups "$client"); cc1=$(ticks "$client"); }
     if [ -n "$client" ]; then
-        printf '  %-40s server %6s wakeups/s %5s %%   client %6s wakeups/s %5s %%\n' "$label" \
-            "$(per_second $((w1 - w0)))" "$(percent $((c1 - c0)))" "$(per_second $((cw1 - cw0)))" "$(percent $((cc1 - cc0)))"
+        printf '  %-40s server %6s wakeups/s %5s %%   client %6s wakeups/s %5s %%%s\n' "$label" \
+            "$(per_second $((w1 - w0)))" "$(percent $((c1 - c0)))" "$(per_second $((cw1 - cw0)))" "$(percent $((cc1 - cc0)))" \
+            "$session"
         kill "$client" 2>/dev/null || true
         wait "$client" 2>/dev/null || true
     else
-        printf '  %-40s server %6s wakeups/s %5s %%\n' "$label" "$(per_second $((w1 - w0)))" "$(percent $((c1 - c0)))"
+        printf '  %-40s server %6s wakeups/s %5s %%%s\n' "$label" "$(per_second $((w1 - w0)))" "$(percent $((c1 - c0)))" \
+            "$session"
     fi
 }
 
