@@ -43,9 +43,11 @@ public:
     void Loaded();
 
     // Closes whatever is open, then opens the default output device and
-    // makes every attached wave ready. Raises EDirectSoundError "OpenAL cannot
-    // be initialized" without a device, EDXSoundError "Context cannot be made"
-    // when the device gives no context (the device is closed again). The
+    // makes every attached wave ready. On a server this cannot fail here:
+    // the waves go there asynchronously, and a failure leaves them silent.
+    // On OpenAL Soft it raises EDirectSoundError "OpenAL cannot be
+    // initialized" without a device, EDXSoundError "Context cannot be made"
+    // when the device gives no context (the device is closed again); that
     // device opens asleep: nothing sounds yet.
     void Initialize();
     // Releases the waves of every attached list, then the device.
