@@ -18,7 +18,10 @@ namespace {
 
 struct Watch {
     pa_mainloop* loop = nullptr;
-    // The first event of each second, by the nearest whole second.
+    // The first event of each second, by the nearest whole second; the
+    // second the watch began in is left out, as its first event may be the
+    // end of a tick that started before.
+    long long began = 0;
     std::map<long long, double> firsts;
 };
 
@@ -33,12 +36,15 @@ void OnEvent(pa_context*, pa_subscription_event_type_t type, uint32_t, void* dat
     const double ms = std::chrono::duration<double, std::milli>(now).count();
     const long long second = std::llround(ms / 1000.0);
     // A stream's cork after its tick is a change too, later in the second.
-    watch.firsts.emplace(second, ms - 1000.0 * second);
+    if (second > watch.began)
+        watch.firsts.emplace(second, ms - 1000.0 * second);
 }
 
 void OnState(pa_context* context, void* data)
 {
     if (pa_context_get_state(context) == PA_CONTEXT_READY) {
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        static_cast<Watch*>(data)->began = std::llround(std::chrono::duration<double>(now).count());
         pa_context_set_subscribe_callback(context, OnEvent, data);
         pa_operation_unref(pa_context_subscribe(context, PA_SUBSCRIPTION_MASK_SINK_INPUT, nullptr, nullptr));
     } else if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) {
