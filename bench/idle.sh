@@ -8,6 +8,8 @@
 # share of one core, and its resident memory at the end; beside them the
 # clock's own share, its CPU less the reference's.
 #   bench/idle.sh [build folder] [seconds]
+# Then the same on a PulseAudio and a PipeWire of its own (servers.sh);
+# SERVERS=only measures only those, SERVERS=no leaves them out.
 # SETTLE (seconds, default 3) is how long all three run before the measurement.
 # The clock does some one-off work in its first minute (it learns which part
 # of the scaled dial its hands need and lets the rest go); SETTLE=70 leaves
@@ -75,6 +77,9 @@ measure() {    # label display size clock-arguments...
     wait "$clock" "$reference" "$xclock" 2>/dev/null || true
 }
 
+. "$(dirname "$0")/servers.sh"
+if [ "${SERVERS:-}" = only ]; then measure_servers; exit 0; fi
+
 echo "CPU over ${seconds} s after ${settle} s, sound on (goals: window <= 0.15 %, 3840x2160 <= 0.3 %)"
 measure "400x400 window, device open, tick on" 81 1920x1080
 measure "full screen 1920x1080, device open, tick on" 82 1920x1080 fullscreen
@@ -93,3 +98,5 @@ servers+=($!)
 host=$(DISPLAY=:84 xdotool search --sync --limit 1 --name '^Bare$')
 DISPLAY=:84 xdotool windowsize "$host" 1920 1080
 KEEP_SERVER=1 HOSTED=1 XSCREENSAVER_WINDOW=$host measure "screen-saver hack 1920x1080 (--root)" 84 1920x1080 --root
+
+[ "${SERVERS:-}" = no ] || measure_servers

@@ -6,13 +6,15 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build g++ pkg-config ccache
-  qt6-base-dev libopenal-dev libxss-dev libgl-dev libx11-xcb-dev libxcb1-dev
+  qt6-base-dev libopenal-dev libpulse-dev libxss-dev libgl-dev libx11-xcb-dev libxcb1-dev
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth xdotool faketime tzdata x11-utils x11-xserver-utils x11-apps binutils
   clang libclang-rt-14-dev
   # a password database of the tests' own for the program alone
   libnss-wrapper
+  # the sound servers the clock plays on, with their tools and session bus
+  pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus
   # the screen-saver hosts the clock runs inside
   xscreensaver xsecurelock
   # installing and packaging: the checkers of the desktop files, the man

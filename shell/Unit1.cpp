@@ -201,6 +201,8 @@ void TForm1::FormCreate()
             Fullscreen1Click();
     }
     StartCursorPos = QCursor::pos();
+    // A clock that starts silent holds nothing on a sound server.
+    DXSound1->SetSilent(!Som1->isChecked());
     ArmTimer1();
 }
 

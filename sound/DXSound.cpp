@@ -6,6 +6,8 @@
 
 #include <AL/al.h>
 
+#include <QAbstractEventDispatcher>
+
 #include <algorithm>
 
 namespace {
@@ -50,7 +52,18 @@ void TDXSound::Loaded()
 void TDXSound::Initialize()
 {
     Finalize();
-    const EarlyDevice opened = OpenDevice();
+    EarlyDevice opened = OpenDevice();
+    if (opened.Server != SoundServer::None) {
+        // The server's connection runs on the GUI thread's GLib loop; a
+        // toolkit without one (QT_NO_GLIB) plays on the audio library.
+        if (RunsGlib()) {
+            m_server = opened.Server;
+            m_silent = false;
+            emit Opened();
+            return;
+        }
+        opened = OpenLibraryDevice();
+    }
     ALCdevice* device = opened.Device;
     if (!device)
         throw EDirectSoundError(QStringLiteral("%1 cannot be initialized").arg(QStringLiteral("OpenAL")));
@@ -75,6 +88,14 @@ EarlyDevice TDXSound::OpenDevice()
     if (const std::optional<EarlyDevice> early = TakeEarlySoundDevice())
         return *early;
     QuietAudioLibraries();
+    if (const SoundServer server = FindSoundServer(); server != SoundServer::None)
+        return EarlyDevice{server};
+    return OpenLibraryDevice();
+}
+
+EarlyDevice TDXSound::OpenLibraryDevice()
+{
+    QuietAudioLibraries();
     EarlyDevice opened;
     opened.Device = alcOpenDevice(nullptr);
     if (opened.Device)
@@ -94,10 +115,33 @@ void TDXSound::FindPause()
         m_getInteger64 = reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(m_device, "alcGetInteger64vSOFT"));
 }
 
+bool TDXSound::RunsGlib()
+{
+    const QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    return dispatcher && dispatcher->inherits("QEventDispatcherGlib");
+}
+
+void TDXSound::SetSilent(bool silent)
+{
+    if (m_server == SoundServer::None || silent == m_silent)
+        return;
+    m_silent = silent;
+    if (silent)
+        emit Closing();
+    else
+        emit Opened();
+}
+
 void TDXSound::Finalize()
 {
     m_quiet.stop();
     m_sounding.clear();
+    if (m_server != SoundServer::None) {
+        if (!m_silent)
+            emit Closing();
+        m_server = SoundServer::None;
+        m_silent = false;
+    }
     if (!m_context)
         return;
     // The lists delete their sources and buffers while the context that owns

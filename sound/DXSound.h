@@ -12,15 +12,19 @@
 #include <chrono>
 #include <vector>
 
-// The sound device of the main window: the default output of OpenAL Soft,
-// opened shared with other programs. It sounds whatever window has the focus,
-// since OpenAL ties its output to no window. Wave lists attached to it put
-// their samples on the device when it opens and take them off before it
-// closes.
+// The sound device of the main window, shared with other programs: the
+// desktop's sound server where one answers (PulseAudio, or PipeWire's
+// PulseAudio service), else the default output of OpenAL Soft. It sounds
+// whatever window has the focus, since neither ties its output to a window.
+// Wave lists attached to it put their samples on the device when it opens
+// and take them off before it closes.
 //
-// Between sounds the device sleeps: a clock ticks for 40 ms a second, and an
-// open device otherwise keeps its mixer, the sound server and the sound card
-// busy all day. Where the library cannot pause a device it simply stays awake.
+// On a server each wave is held as the server measured cheapest takes it
+// (ServerTick), and a silent clock holds nothing there at all.
+// On OpenAL Soft the device sleeps between sounds: a clock ticks for 40 ms
+// a second, and an open device otherwise keeps its mixer, the sound server
+// and the sound card busy all day. Where the library cannot pause a device
+// it simply stays awake.
 class TDXSound : public QObject {
     Q_OBJECT
 
@@ -39,14 +43,25 @@ public:
     void Loaded();
 
     // Closes whatever is open, then opens the default output device and
-    // makes every attached wave ready. Raises EDirectSoundError "OpenAL cannot
-    // be initialized" without a device, EDXSoundError "Context cannot be made"
-    // when the device gives no context (the device is closed again). The
+    // makes every attached wave ready. On a server this cannot fail here:
+    // the waves go there asynchronously, and a failure leaves them silent.
+    // On OpenAL Soft it raises EDirectSoundError "OpenAL cannot be
+    // initialized" without a device, EDXSoundError "Context cannot be made"
+    // when the device gives no context (the device is closed again); that
     // device opens asleep: nothing sounds yet.
     void Initialize();
     // Releases the waves of every attached list, then the device.
     void Finalize();
-    bool Initialized() const { return m_context != nullptr; }
+    // Open, and on a server not silent: the waves are on the device.
+    bool Initialized() const { return m_context != nullptr || (OnServer() && !m_silent); }
+    // Where the waves play: a server's kind, or None for OpenAL Soft.
+    SoundServer Server() const { return m_server; }
+    bool OnServer() const { return m_server != SoundServer::None; }
+    // On a server, silent takes every wave off it and closes their
+    // connections, so a clock that makes no sound costs the server nothing;
+    // not silent puts them back (a play asked for meanwhile starts as soon
+    // as they are there). OpenAL Soft's device keeps its waves and sleeps.
+    void SetSilent(bool silent);
 
     // Wakes the device for a sound about to start; false when a sleeping
     // device would not wake, so the sound is better not started at all (it
@@ -64,11 +79,15 @@ signals:
 
 private:
     static EarlyDevice OpenDevice();
+    static EarlyDevice OpenLibraryDevice();
+    static bool RunsGlib();
     void FindPause();
     void SleepIfQuiet() noexcept;
     void Sleep() noexcept;
     std::chrono::milliseconds PlayOutTime() const noexcept;
 
+    SoundServer m_server = SoundServer::None;
+    bool m_silent = false;
     ALCdevice* m_device = nullptr;
     ALCcontext* m_context = nullptr;
 

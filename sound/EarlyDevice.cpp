@@ -58,6 +58,9 @@ void StartOpeningSoundDevice()
     // The library reads its settings at its first call: quiet it before.
     QuietAudioLibraries();
     pending.Opener = std::thread([&result = pending.Result] {
+        result.Server = FindSoundServer();
+        if (result.Server != SoundServer::None)
+            return;
         result.Device = alcOpenDevice(nullptr);
         if (!result.Device)
             return;

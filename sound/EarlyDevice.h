@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SoundServer.h"
+
 #include <AL/alc.h>
 
 #include <optional>
@@ -10,14 +12,18 @@
 // component takes the device where it would have opened it itself, so the
 // start-up order and its errors stay the same.
 
-// What the early open made: the device (null when none could be opened) and
-// its context (null when it gave none).
+// What the early open found: the desktop's sound server, which then plays
+// the tick and no device of the audio library is opened; else the audio
+// library's device (null when none could be opened) and its context (null
+// when it gave none).
 struct EarlyDevice {
+    SoundServer Server = SoundServer::None;
     ALCdevice* Device = nullptr;
     ALCcontext* Context = nullptr;
 };
 
-// Begins opening the default output device and its context on a thread.
+// Begins finding the sound server, or else opening the default output
+// device and its context, on a thread.
 // Call at most once, before any other call into the audio library.
 void StartOpeningSoundDevice();
 

@@ -59,6 +59,8 @@ void TWaveCollectionItem::Restore(TDXSound* device)
     m_device = device;
     if (!Wave.HasSamples())
         return;
+    if (device && device->OnServer())
+        return HoldOnServer(device->Server());
     const ALenum format = AlFormatOf(Wave);
     alGetError();
     ALuint buffer = 0;
@@ -80,8 +82,19 @@ void TWaveCollectionItem::Restore(TDXSound* device)
         BufferError("locked");
 }
 
+void TWaveCollectionItem::HoldOnServer(SoundServer server)
+{
+    auto held = std::make_unique<ServerTick>(server, Wave);
+    if (!held->Accepted()) {
+        m_bufferFailed = true;
+        BufferError("made");
+    }
+    m_onServer = std::move(held);
+}
+
 void TWaveCollectionItem::Release()
 {
+    m_onServer.reset();
     for (const Copy& copy : m_copies) {
         alSourceStop(copy.source);
         alDeleteSources(1, &copy.source);
@@ -100,6 +113,8 @@ void TWaveCollectionItem::Play(bool Wait)
         BufferError("made");
     if (!Ready())
         return;
+    if (m_onServer)
+        return m_onServer->Play();
     if (m_device && !m_device->Wake())
         return;
     Copy& copy = NextCopy();

@@ -10,10 +10,13 @@
 #include <memory>
 #include <vector>
 
+#include "ServerTick.h"
+
 // One named wave of a wave list. While the list's device is open the samples
 // sit in one device buffer, put there once; each Play only starts a source
 // on that buffer. A source is a copy of the sound: a Play while the previous
-// one still sounds starts another copy beside it.
+// one still sounds starts another copy beside it. On a sound server the
+// samples are held there instead (ServerTick), and the server plays them.
 class TDXSound;
 
 class TWaveCollectionItem {
@@ -37,7 +40,8 @@ public:
     // once the sound has ended; the program never waits.
     void Play(bool Wait);
 
-    bool Ready() const { return m_buffer != 0; }
+    bool Ready() const { return m_buffer != 0 || m_onServer; }
+    bool OnServer() const { return m_onServer != nullptr; }
     // The OpenAL sources made so far, in the order they were made.
     std::vector<unsigned> Copies() const;
 
@@ -46,6 +50,8 @@ public:
     // or gives no buffer, "Sound Buffer cannot be locked" when the buffer
     // cannot be filled (it then stays, silent). Needs a current context;
     // device, when given, is woken for each Play and let sleep after it.
+    // On a device that plays on a server the samples go there, and Wait is
+    // not kept (the program never waits).
     void Restore(TDXSound* device = nullptr);
     // Deletes the sources and the buffer before the device closes.
     void Release();
@@ -56,11 +62,13 @@ private:
         std::uint64_t startedAt;
     };
 
+    void HoldOnServer(SoundServer server);
     Copy& NextCopy();
     Copy& NewCopy();
     void WaitUntilEnded(unsigned source) const;
 
     QPointer<TDXSound> m_device;
+    std::unique_ptr<ServerTick> m_onServer;
     unsigned m_buffer = 0;
     bool m_bufferFailed = false;
     std::vector<Copy> m_copies;
