@@ -1,9 +1,11 @@
 #include "FullScreenDisplay.h"
 
 #include "DXDrawDisplay.h"
+#include "WindowSystem.h"
 
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 std::optional<TDisplayMode> TakeScreenForFullScreen(QWidget* window, TDXDrawDisplay& display)
 {
@@ -15,9 +17,13 @@ std::optional<TDisplayMode> TakeScreenForFullScreen(QWidget* window, TDXDrawDisp
     display.SetHeight(mode->Height);
     display.SetBitCount(mode->BitCount);
 
-    // The geometry as well as the state: with no window manager to honour
-    // the full-screen request, the window would otherwise keep its size.
-    window->setGeometry(screen->geometry());
+    // With no window manager to honour the full-screen request, the window
+    // would keep its size. A window manager that honours it keeps the
+    // window's place from the moment of the request and puts it back
+    // afterwards: a geometry set by the program as well would be what it
+    // kept. Maximised stays in the state, so that it is what comes back.
+    if (!WindowSystemDoesFullScreen())
+        window->setGeometry(screen->geometry());
     window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowFullScreen);
     if (window->isVisible()) {
         window->raise();
@@ -29,4 +35,22 @@ std::optional<TDisplayMode> TakeScreenForFullScreen(QWidget* window, TDXDrawDisp
 void GiveScreenBack(QWidget* window)
 {
     window->setWindowState(window->windowState() & ~Qt::WindowFullScreen);
+}
+
+void SetFrameless(QWidget* window, bool frameless)
+{
+    const Qt::WindowFlags flags = frameless ? window->windowFlags() | Qt::FramelessWindowHint
+                                            : window->windowFlags() & ~Qt::FramelessWindowHint;
+    if (flags == window->windowFlags())
+        return;
+    QWindow* handle = window->windowHandle();
+    if (!handle || !window->testAttribute(Qt::WA_WState_Created)) {
+        // Not on the screen yet: the flags go with the window when it is made.
+        window->setWindowFlags(flags);
+        return;
+    }
+    // Told to the native window as it stands; the widget's own way would
+    // unmap it and make it anew.
+    window->overrideWindowFlags(flags);
+    handle->setFlags(flags);
 }

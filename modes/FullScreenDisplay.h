@@ -17,3 +17,9 @@ std::optional<TDisplayMode> TakeScreenForFullScreen(QWidget* window, TDXDrawDisp
 // Leaves the full-screen state; the window's placement is put back by its
 // owner.
 void GiveScreenBack(QWidget* window);
+
+// Takes the window's frame away or gives it back while the window stays on
+// the screen: a window manager takes a window that is unmapped and mapped
+// again for a new one, and forgets where it stood and whether it was
+// maximised.
+void SetFrameless(QWidget* window, bool frameless);
