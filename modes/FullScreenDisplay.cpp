@@ -25,6 +25,7 @@ std::optional<TDisplayMode> TakeScreenForFullScreen(QWidget* window, TDXDrawDisp
     if (!WindowSystemDoesFullScreen())
         window->setGeometry(screen->geometry());
     window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowFullScreen);
+    SetFrameless(window, true);
     if (window->isVisible()) {
         window->raise();
         window->activateWindow();
@@ -34,6 +35,7 @@ std::optional<TDisplayMode> TakeScreenForFullScreen(QWidget* window, TDXDrawDisp
 
 void GiveScreenBack(QWidget* window)
 {
+    SetFrameless(window, false);
     window->setWindowState(window->windowState() & ~Qt::WindowFullScreen);
 }
 
@@ -41,7 +43,10 @@ void SetFrameless(QWidget* window, bool frameless)
 {
     const Qt::WindowFlags flags = frameless ? window->windowFlags() | Qt::FramelessWindowHint
                                             : window->windowFlags() & ~Qt::FramelessWindowHint;
-    if (flags == window->windowFlags())
+    // The toolkit draws a Wayland window's frame itself, hides it while the
+    // window is full screen and brings it back after; told to drop it and
+    // take it again, it would take the frame's size off the window each time.
+    if (flags == window->windowFlags() || OnWayland())
         return;
     QWindow* handle = window->windowHandle();
     if (!handle || !window->testAttribute(Qt::WA_WState_Created)) {

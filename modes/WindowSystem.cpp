@@ -71,10 +71,14 @@ bool X11ManagerDoesFullScreen()
 
 } // namespace
 
+bool OnWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 bool WindowSystemDoesFullScreen()
 {
-    const QString platform = QGuiApplication::platformName();
-    if (platform.startsWith(QLatin1String("wayland")))
+    if (OnWayland())
         return true;
-    return platform == QLatin1String("xcb") && X11ManagerDoesFullScreen();
+    return QGuiApplication::platformName() == QLatin1String("xcb") && X11ManagerDoesFullScreen();
 }

@@ -7,3 +7,7 @@
 // program must not move the window in between. False on a bare X server,
 // where a full-screen request alone changes nothing.
 bool WindowSystemDoesFullScreen();
+
+// Whether the window is a Wayland surface: a compositor then decides where
+// windows go, and leaves no frame round a full-screen one.
+bool OnWayland();

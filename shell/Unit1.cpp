@@ -259,7 +259,6 @@ void TForm1::LeaveFullScreen()
     DXDraw1->Finalize();
     RestoreWindow();
     DXDraw1->unsetCursor();
-    SetBorderless(false);
     DXDraw1->Options = DXDraw1->Options - TDXDrawOption::doFullScreen;
     MainMenu1->show();
     DXDraw1->Initialize();
@@ -285,7 +284,9 @@ void TForm1::EnterFullScreen()
     DXDraw1->Finalize();
     StoreWindow();
     DXDraw1->setCursor(Qt::BlankCursor);
-    SetBorderless(true);
+    // The border goes with the full-screen request, when the display
+    // starts, and comes back with its withdrawal: a window manager then
+    // sees one change of the window, which it knows how to undo.
     MainMenu1->hide();
     const QSize screen = this->screen()->size();
     DXDraw1->Display.SetWidth(screen.width());
@@ -339,11 +340,6 @@ void TForm1::AttachFullScreenDisplay()
         return mode->BitCount;
     };
     DXDraw1->CloseFullScreenDisplay = [this](TDXDraw&) { GiveScreenBack(this); };
-}
-
-void TForm1::SetBorderless(bool borderless)
-{
-    SetFrameless(this, borderless);
 }
 
 void TForm1::Sobre1Click()

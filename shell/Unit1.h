@@ -81,7 +81,6 @@ private:
     void DesktopKeyDown(QKeyCombination key);
     void EnterFullScreen();
     void LeaveFullScreen();
-    void SetBorderless(bool borderless);
     void EnterScreenSaverMode();
     void CoverOtherMonitors();
 
