@@ -3,6 +3,7 @@
 #include "Xvfb.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QRect>
 #include <QTemporaryDir>
 #include <QThread>
@@ -117,13 +118,13 @@ void Key(const XvfbServer& server, const QString& keys)
     XdoTool(server, {"key", keys});
 }
 
-// Opens "Opções" with the pointer, as a user does, and waits for its menu:
-// the program's other window on the screen (a menu carries the program's
-// class but no name of its own). Empty when it did not open.
-QString OpenOptionsMenu(const XvfbServer& server, const QString& window)
+// Opens a menu of the menu bar with the pointer, as a user does, and waits
+// for it: the program's other window on the screen (a menu carries the
+// program's class but no name of its own). Empty when it did not open.
+// "Ficheiro" takes the bar's first 60 pixels; "Opções" follows.
+QString OpenMenu(const XvfbServer& server, const QString& window, int x)
 {
-    // "Ficheiro" takes the menu bar's first 60 pixels; "Opções" follows.
-    XdoTool(server, {"mousemove", "--window", window, "85", "9", "click", "1"});
+    XdoTool(server, {"mousemove", "--window", window, QString::number(x), "9", "click", "1"});
     const QDeadlineTimer deadline(kWaitMs);
     while (!deadline.hasExpired()) {
         for (const QString& id : XdoTool(server, {"search", "--onlyvisible", "--class", "pendral"}).split(u'\n'))
@@ -134,6 +135,18 @@ QString OpenOptionsMenu(const XvfbServer& server, const QString& window)
     return {};
 }
 
+QString OpenOptionsMenu(const XvfbServer& server, const QString& window)
+{
+    return OpenMenu(server, window, 85);
+}
+
+// Points at a menu's first item.
+void PointAtFirstItem(const XvfbServer& server, const QString& menu)
+{
+    const QRect at = AbsoluteGeometry(server, menu);
+    XdoTool(server, {"mousemove", QString::number(at.left() + 30), QString::number(at.top() + 11)});
+}
+
 // "Opções" → "Fullscreen": the menu's first item.
 void ChooseFullScreen(const XvfbServer& server, const QString& window)
 {
@@ -141,7 +154,8 @@ void ChooseFullScreen(const XvfbServer& server, const QString& window)
     ASSERT_FALSE(menu.isEmpty()) << "the menu did not open";
     const QRect at = AbsoluteGeometry(server, menu);
     ASSERT_GT(at.left() - AbsoluteGeometry(server, window).left(), 40) << "that is the first menu, not Opções";
-    XdoTool(server, {"mousemove", QString::number(at.left() + 30), QString::number(at.top() + 11), "click", "1"});
+    PointAtFirstItem(server, menu);
+    XdoTool(server, {"click", "1"});
 }
 
 class WindowManagerEndToEnd : public ::testing::TestWithParam<Kind> {
@@ -239,6 +253,31 @@ TEST_P(WindowManagerEndToEnd, AMaximisedWindowComesBackMaximisedAndThenAsItWas)
         << "un-maximised at " << ::testing::PrintToString(PlacementOf(server, window)) << ", was at "
         << ::testing::PrintToString(windowed);
     EXPECT_EQ(run.Terminate(), 0);
+}
+
+// "Ficheiro" → "Sair": the window goes, and the process ends with it, with
+// its tick device open (a host waits for its hack to end the same way). The
+// bound is generous for a busy machine; the end takes some 20 ms.
+TEST_P(WindowManagerEndToEnd, SairEndsTheProcessPromptly)
+{
+    QProcessEnvironment silentDevice;
+    silentDevice.insert("ALSOFT_DRIVERS", "null");
+    PendralProcess run(program, &server, PendralLaunch{{}, {}, silentDevice});
+    const QString window = StartClock(run);
+    ASSERT_FALSE(window.isEmpty());
+    SettledPlacement(server, window);
+    const QString menu = OpenMenu(server, window, 30);
+    ASSERT_FALSE(menu.isEmpty()) << "the menu did not open";
+    PointAtFirstItem(server, menu);
+    XdoTool(server, {"mousedown", "1"});
+
+    QElapsedTimer sinceRelease;
+    sinceRelease.start();
+    XdoTool(server, {"mouseup", "1"});
+    EXPECT_EQ(run.WaitForExit(kWaitMs), 0);
+    const qint64 ended = sinceRelease.elapsed();
+    RecordProperty("ms_from_sair_to_exit", int(ended));
+    EXPECT_LT(ended, 1000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, WindowManagerEndToEnd, ::testing::Values(Kind::Openbox, Kind::Xfwm4),
