@@ -21,10 +21,12 @@ std::optional<TDisplayMode> TakeScreenForFullScreen(QWidget* window, TDXDrawDisp
     // would keep its size. A window manager that honours it keeps the
     // window's place from the moment of the request and puts it back
     // afterwards: a geometry set by the program as well would be what it
-    // kept. Maximised stays in the state, so that it is what comes back.
+    // kept. Full screen alone, not maximised as well: mutter, asked for both,
+    // un-maximises afterwards to nine tenths of the screen instead of the
+    // window's own size. The owner asks for maximised again on the way back.
     if (!WindowSystemDoesFullScreen())
         window->setGeometry(screen->geometry());
-    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowFullScreen);
+    window->setWindowState(Qt::WindowFullScreen);
     SetFrameless(window, true);
     if (window->isVisible()) {
         window->raise();

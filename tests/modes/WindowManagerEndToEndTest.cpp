@@ -174,6 +174,11 @@ protected:
     QString StartClock(PendralProcess& run)
     {
         const QString window = run.WaitForWindow();
+        if (window.isEmpty()) {
+            ADD_FAILURE() << "no window; the program " << (run.Process().state() == QProcess::Running ? "runs" : "ended")
+                          << " with " << run.Process().exitCode() << ": "
+                          << run.Process().readAllStandardError().toStdString();
+        }
         const QDeadlineTimer deadline(kWaitMs);
         while (!window.isEmpty() && !HasFrame(server, window) && !deadline.hasExpired())
             QThread::msleep(100);
