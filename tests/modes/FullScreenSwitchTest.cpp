@@ -81,6 +81,17 @@ bool ShowAndWait(TForm1& form)
     return QTest::qWaitForWindowExposed(&form);
 }
 
+// Where the tests put the window before a switch: not where it opens.
+const QRect kPlaced(30, 40, 520, 330);
+
+bool ShowPlaced(TForm1& form, const QRect& geometry)
+{
+    if (!ShowAndWait(form))
+        return false;
+    form.setGeometry(geometry);
+    return WaitForLook(form, WindowedLook(geometry));
+}
+
 TEST_F(FullScreenSwitchTest, TheMenuCommandFillsTheScreenWithoutBorderMenuOrPointer)
 {
     TForm1 form({});
@@ -108,16 +119,13 @@ TEST_F(FullScreenSwitchTest, TheMenuCommandFillsTheScreenWithoutBorderMenuOrPoin
 TEST_F(FullScreenSwitchTest, EscapeBringsTheWindowBackWhereItWas)
 {
     TForm1 form({});
-    ASSERT_TRUE(ShowAndWait(form));
-    const QRect placed(30, 40, 520, 330);
-    form.setGeometry(placed);
-    ASSERT_TRUE(WaitForLook(form, WindowedLook(placed))) << ::testing::PrintToString(LookOf(form));
+    ASSERT_TRUE(ShowPlaced(form, kPlaced)) << ::testing::PrintToString(LookOf(form));
 
     form.Fullscreen1Click();
     ASSERT_TRUE(WaitForLook(form, FullScreenLook(form))) << ::testing::PrintToString(LookOf(form));
 
     QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
-    EXPECT_TRUE(WaitForLook(form, WindowedLook(placed))) << ::testing::PrintToString(LookOf(form));
+    EXPECT_TRUE(WaitForLook(form, WindowedLook(kPlaced))) << ::testing::PrintToString(LookOf(form));
     EXPECT_FALSE(form.DXDraw1->testAttribute(Qt::WA_SetCursor)) << "the control still sets a pointer of its own";
     EXPECT_EQ(form.DXDraw1->cursor().shape(), Qt::ArrowCursor);
     EXPECT_FALSE(form.windowState().testFlag(Qt::WindowFullScreen));
@@ -221,15 +229,12 @@ TEST_F(FullScreenSwitchTest, OtherKeysInFullScreenChangeNothing)
 TEST_F(FullScreenSwitchTest, F11SwitchesBothWaysAndCtrlQCloses)
 {
     TForm1 form({});
-    ASSERT_TRUE(ShowAndWait(form));
-    const QRect placed(30, 40, 520, 330);
-    form.setGeometry(placed);
-    ASSERT_TRUE(WaitForLook(form, WindowedLook(placed))) << ::testing::PrintToString(LookOf(form));
+    ASSERT_TRUE(ShowPlaced(form, kPlaced)) << ::testing::PrintToString(LookOf(form));
 
     QTest::keyClick(form.windowHandle(), Qt::Key_F11);
     EXPECT_TRUE(WaitForLook(form, FullScreenLook(form))) << ::testing::PrintToString(LookOf(form));
     QTest::keyClick(form.windowHandle(), Qt::Key_F11);
-    EXPECT_TRUE(WaitForLook(form, WindowedLook(placed))) << ::testing::PrintToString(LookOf(form));
+    EXPECT_TRUE(WaitForLook(form, WindowedLook(kPlaced))) << ::testing::PrintToString(LookOf(form));
     EXPECT_EQ(form.Fullscreen1->text(), QStringLiteral("Fullscreen"));
     EXPECT_TRUE(form.Fullscreen1->shortcut().isEmpty());
 
@@ -250,10 +255,7 @@ TEST_F(FullScreenSwitchTest, F11SwitchesBothWaysAndCtrlQCloses)
 TEST_F(FullScreenSwitchTest, EscapeLeavesFullScreenWhileTheMenuBarHoldsTheKeyboard)
 {
     TForm1 form({});
-    ASSERT_TRUE(ShowAndWait(form));
-    const QRect placed(30, 40, 520, 330);
-    form.setGeometry(placed);
-    ASSERT_TRUE(WaitForLook(form, WindowedLook(placed))) << ::testing::PrintToString(LookOf(form));
+    ASSERT_TRUE(ShowPlaced(form, kPlaced)) << ::testing::PrintToString(LookOf(form));
     form.MainMenu1->setActiveAction(form.Opes1->menuAction());
     form.Opes1->hide();
     form.MainMenu1->setFocus();
@@ -262,7 +264,7 @@ TEST_F(FullScreenSwitchTest, EscapeLeavesFullScreenWhileTheMenuBarHoldsTheKeyboa
     form.Fullscreen1Click();
     ASSERT_TRUE(WaitForLook(form, FullScreenLook(form))) << ::testing::PrintToString(LookOf(form));
     QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
-    EXPECT_TRUE(WaitForLook(form, WindowedLook(placed))) << ::testing::PrintToString(LookOf(form));
+    EXPECT_TRUE(WaitForLook(form, WindowedLook(kPlaced))) << ::testing::PrintToString(LookOf(form));
 }
 
 // The display refuses the switch: the error box says so over the window as
@@ -271,10 +273,7 @@ TEST_F(FullScreenSwitchTest, EscapeLeavesFullScreenWhileTheMenuBarHoldsTheKeyboa
 TEST_F(FullScreenSwitchTest, ASwitchTheDisplayRefusesLeavesTheWindowWhole)
 {
     TForm1 form({});
-    ASSERT_TRUE(ShowAndWait(form));
-    const QRect placed(30, 40, 520, 330);
-    form.setGeometry(placed);
-    ASSERT_TRUE(WaitForLook(form, WindowedLook(placed))) << ::testing::PrintToString(LookOf(form));
+    ASSERT_TRUE(ShowPlaced(form, kPlaced)) << ::testing::PrintToString(LookOf(form));
     form.DXDraw1->OpenFullScreenDisplay = [](TDXDraw& draw) -> int {
         throw EDXDrawError(DisplayModeCannotBeChanged(draw.Display.Width(), draw.Display.Height(), 32));
     };
@@ -292,9 +291,9 @@ TEST_F(FullScreenSwitchTest, ASwitchTheDisplayRefusesLeavesTheWindowWhole)
     form.Fullscreen1->trigger();
     const QSize screen = form.screen()->size();
     EXPECT_EQ(shown, QStringLiteral("Display mode cannot be changed (%1x%2 32bit).").arg(screen.width()).arg(screen.height()));
-    EXPECT_EQ(lookBehindTheBox, WindowedLook(placed));
+    EXPECT_EQ(lookBehindTheBox, WindowedLook(kPlaced));
 
-    EXPECT_TRUE(WaitForLook(form, WindowedLook(placed))) << ::testing::PrintToString(LookOf(form));
+    EXPECT_TRUE(WaitForLook(form, WindowedLook(kPlaced))) << ::testing::PrintToString(LookOf(form));
     EXPECT_FALSE(form.DXDraw1->testAttribute(Qt::WA_SetCursor)) << "the control still sets a pointer of its own";
     EXPECT_FALSE(form.windowState().testFlag(Qt::WindowFullScreen));
     EXPECT_TRUE(QTest::qWaitFor([&] { return SurfaceSize(form) == form.DXDraw1->size(); }, kWaitMs))

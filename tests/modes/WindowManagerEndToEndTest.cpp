@@ -88,15 +88,16 @@ Placement SettledPlacement(const XvfbServer& server, const QString& window)
     return last;
 }
 
-bool WaitForPlacement(const XvfbServer& server, const QString& window, const Placement& expected)
+::testing::AssertionResult ComesBackTo(const XvfbServer& server, const QString& window, const Placement& expected)
 {
     const QDeadlineTimer deadline(kWaitMs);
     while (!deadline.hasExpired()) {
         if (PlacementOf(server, window) == expected)
-            return true;
+            return ::testing::AssertionSuccess();
         QThread::msleep(100);
     }
-    return false;
+    return ::testing::AssertionFailure() << "at " << ::testing::PrintToString(PlacementOf(server, window))
+                                         << ", was at " << ::testing::PrintToString(expected);
 }
 
 // The whole screen, in the full-screen state (beside which xfwm4 keeps
@@ -214,15 +215,13 @@ TEST_P(WindowManagerEndToEnd, RoundTripsComeBackWhereTheWindowWas)
         ChooseFullScreen(server, window);
         ASSERT_TRUE(WaitForFullScreen(server, window)) << ::testing::PrintToString(PlacementOf(server, window));
         Key(server, "Escape");
-        ASSERT_TRUE(WaitForPlacement(server, window, windowed))
-            << "came back at " << ::testing::PrintToString(PlacementOf(server, window)) << ", was at "
-            << ::testing::PrintToString(windowed);
+        ASSERT_TRUE(ComesBackTo(server, window, windowed));
     }
 
     Key(server, "F11");
     EXPECT_TRUE(WaitForFullScreen(server, window)) << ::testing::PrintToString(PlacementOf(server, window));
     Key(server, "F11");
-    EXPECT_TRUE(WaitForPlacement(server, window, windowed)) << ::testing::PrintToString(PlacementOf(server, window));
+    EXPECT_TRUE(ComesBackTo(server, window, windowed));
 
     Key(server, "ctrl+q");
     EXPECT_EQ(run.WaitForExit(kWaitMs), 0);
@@ -249,14 +248,10 @@ TEST_P(WindowManagerEndToEnd, AMaximisedWindowComesBackMaximisedAndThenAsItWas)
     ChooseFullScreen(server, window);
     ASSERT_TRUE(WaitForFullScreen(server, window)) << ::testing::PrintToString(PlacementOf(server, window));
     Key(server, "Escape");
-    EXPECT_TRUE(WaitForPlacement(server, window, maximised))
-        << "came back at " << ::testing::PrintToString(PlacementOf(server, window)) << ", was at "
-        << ::testing::PrintToString(maximised);
+    EXPECT_TRUE(ComesBackTo(server, window, maximised));
 
     XClientOutput(server, "wmctrl", {"-i", "-r", window, "-b", "remove,maximized_vert,maximized_horz"});
-    EXPECT_TRUE(WaitForPlacement(server, window, windowed))
-        << "un-maximised at " << ::testing::PrintToString(PlacementOf(server, window)) << ", was at "
-        << ::testing::PrintToString(windowed);
+    EXPECT_TRUE(ComesBackTo(server, window, windowed)) << "un-maximised";
     EXPECT_EQ(run.Terminate(), 0);
 }
 
