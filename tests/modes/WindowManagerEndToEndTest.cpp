@@ -171,14 +171,18 @@ protected:
         ASSERT_FALSE(program.isEmpty());
     }
 
-    // The clock's window once its manager has framed and placed it.
+    // The clock's window once its manager has framed and placed it. A
+    // manager just started on a busy machine has been seen to take over 15 s
+    // before it maps the first window it is given.
     QString StartClock(PendralProcess& run)
     {
-        const QString window = run.WaitForWindow();
+        const QString window = run.WaitForWindow(40000);
         if (window.isEmpty()) {
             ADD_FAILURE() << "no window; the program " << (run.Process().state() == QProcess::Running ? "runs" : "ended")
                           << " with " << run.Process().exitCode() << ": "
-                          << run.Process().readAllStandardError().toStdString();
+                          << run.Process().readAllStandardError().toStdString() << "\nthe screen holds:\n"
+                          << XClientOutput(server, "xwininfo", {"-root", "-tree"}).toStdString()
+                          << "\nthe manager: " << manager->Log().toStdString();
         }
         const QDeadlineTimer deadline(kWaitMs);
         while (!window.isEmpty() && !HasFrame(server, window) && !deadline.hasExpired())

@@ -87,11 +87,18 @@ WindowManager::WindowManager(const XvfbServer& server, Kind kind)
     }
     m_manager.setProcessEnvironment(env);
     m_manager.setWorkingDirectory(m_home.path());
-    m_manager.setStandardOutputFile(home.filePath("manager.log"));
-    m_manager.setStandardErrorFile(home.filePath("manager.log"));
-    m_manager.start(Name(kind), args);
-    if (m_manager.waitForStarted(10000))
-        m_managing = WaitUntilManaging(15000);
+    m_manager.setStandardOutputFile(home.filePath("manager.log"), QIODevice::Append);
+    m_manager.setStandardErrorFile(home.filePath("manager.log"), QIODevice::Append);
+    // openbox, started while the machine is busy, now and then claims the
+    // screen and then frames no window at all, however long it is given;
+    // started again, it does.
+    for (int attempt = 0; attempt < 3 && !m_managing; ++attempt) {
+        m_manager.start(Name(kind), args);
+        if (m_manager.waitForStarted(10000))
+            m_managing = WaitUntilManaging(attempt < 2 ? 6000 : 15000);
+        if (!m_managing)
+            Stop(m_manager);
+    }
 }
 
 WindowManager::~WindowManager()
@@ -104,12 +111,16 @@ WindowManager::~WindowManager()
 QString WindowManager::Log() const
 {
     QString log;
-    for (const char* name : {"bus.log", "manager.log"}) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(m_manager.processId()));
+    QFile wchan(QStringLiteral("/proc/%1/wchan").arg(m_manager.processId()));
+    if (status.open(QIODevice::ReadOnly) && wchan.open(QIODevice::ReadOnly))
+        log += QString::fromLatin1(status.readAll()).section(u'\n', 2, 2) + " in " + QString::fromLatin1(wchan.readAll()) + u'\n';
+    for (const char* name : {"bus.log", "manager.log", "probe.log"}) {
         QFile file(QDir(m_home.path()).filePath(name));
         if (file.open(QIODevice::ReadOnly))
             log += QString::fromLocal8Bit(file.readAll());
     }
-    return log;
+    return log + m_probeTree;
 }
 
 bool WindowManager::StartBus()
@@ -134,16 +145,40 @@ bool WindowManager::StartBus()
     return true;
 }
 
+// The manager names its check window early in its start, before it handles
+// the windows it is given: only a window it has framed shows that it does.
 bool WindowManager::WaitUntilManaging(int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired() && m_manager.state() == QProcess::Running) {
+    bool claimed = false;
+    while (!claimed && !deadline.hasExpired() && m_manager.state() == QProcess::Running) {
         const QString check = CheckWindow(m_server, {});
-        if (!check.isEmpty() && CheckWindow(m_server, check) == check)
-            return true;
-        QThread::msleep(100);
+        claimed = !check.isEmpty() && CheckWindow(m_server, check) == check;
+        if (!claimed)
+            QThread::msleep(100);
     }
-    return false;
+    if (!claimed)
+        return false;
+
+    QProcess probe;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", m_server.Display());
+    probe.setProcessEnvironment(env);
+    probe.setStandardOutputFile(QDir(m_home.path()).filePath("probe.log"));
+    probe.setStandardErrorFile(QDir(m_home.path()).filePath("probe.log"));
+    probe.start("xlogo", {"-name", "pendral-manager-probe", "-geometry", "40x40"});
+    bool framed = false;
+    while (!framed && probe.waitForStarted(10000) && !deadline.hasExpired()) {
+        const QString id = XClientOutput(m_server, "xdotool", {"search", "--classname", "pendral-manager-probe"})
+                               .section(u'\n', 0, 0);
+        framed = !id.isEmpty() && XClientOutput(m_server, "xprop", {"-id", id, "_NET_FRAME_EXTENTS"}).contains(u'=');
+        if (!framed)
+            QThread::msleep(100);
+    }
+    if (!framed)
+        m_probeTree = XClientOutput(m_server, "xwininfo", {"-root", "-tree"});
+    Stop(probe);
+    return framed;
 }
 
 QString XClientOutput(const XvfbServer& server, const QString& program, const QStringList& args, int timeoutMs)

@@ -21,8 +21,8 @@ public:
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
 
-    // True once the manager has claimed the screen: the root window names
-    // its check window, which names itself, so new windows are managed.
+    // True once the manager has claimed the screen (the root window names
+    // its check window, which names itself) and has framed a probe window.
     bool IsManaging() const { return m_managing; }
     static const char* Name(Kind kind);
     // What the manager (and its bus) printed, for a test that failed.
@@ -37,6 +37,7 @@ private:
     std::unique_ptr<QProcess> m_bus;
     QProcess m_manager;
     bool m_managing = false;
+    QString m_probeTree;
 };
 
 // Runs an X client (xprop, xwininfo, wmctrl) against the server; its
