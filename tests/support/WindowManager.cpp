@@ -111,10 +111,6 @@ WindowManager::~WindowManager()
 QString WindowManager::Log() const
 {
     QString log;
-    QFile status(QStringLiteral("/proc/%1/status").arg(m_manager.processId()));
-    QFile wchan(QStringLiteral("/proc/%1/wchan").arg(m_manager.processId()));
-    if (status.open(QIODevice::ReadOnly) && wchan.open(QIODevice::ReadOnly))
-        log += QString::fromLatin1(status.readAll()).section(u'\n', 2, 2) + " in " + QString::fromLatin1(wchan.readAll()) + u'\n';
     for (const char* name : {"bus.log", "manager.log", "probe.log"}) {
         QFile file(QDir(m_home.path()).filePath(name));
         if (file.open(QIODevice::ReadOnly))
@@ -157,9 +153,11 @@ bool WindowManager::WaitUntilManaging(int timeoutMs)
         if (!claimed)
             QThread::msleep(100);
     }
-    if (!claimed)
-        return false;
+    return claimed && FramesAProbe(deadline);
+}
 
+bool WindowManager::FramesAProbe(const QDeadlineTimer& deadline)
+{
     QProcess probe;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", m_server.Display());

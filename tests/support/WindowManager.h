@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -25,12 +26,14 @@ public:
     // its check window, which names itself) and has framed a probe window.
     bool IsManaging() const { return m_managing; }
     static const char* Name(Kind kind);
-    // What the manager (and its bus) printed, for a test that failed.
+    // What the manager, its bus and its probe printed, and the screen's
+    // windows when the probe was not framed: for a test that failed.
     QString Log() const;
 
 private:
     bool StartBus();
     bool WaitUntilManaging(int timeoutMs);
+    bool FramesAProbe(const QDeadlineTimer& deadline);
 
     const XvfbServer& m_server;
     QTemporaryDir m_home;
