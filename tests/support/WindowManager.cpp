@@ -89,9 +89,10 @@ WindowManager::WindowManager(const XvfbServer& server, Kind kind)
     m_manager.setWorkingDirectory(m_home.path());
     m_manager.setStandardOutputFile(home.filePath("manager.log"), QIODevice::Append);
     m_manager.setStandardErrorFile(home.filePath("manager.log"), QIODevice::Append);
-    // openbox, started while the machine is busy, now and then claims the
-    // screen and then frames no window at all, however long it is given;
-    // started again, it does.
+    // openbox, started on a server that has only just opened while the
+    // machine is busy, now and then claims the screen and then frames no
+    // window, however long it is given; started again on the same server,
+    // it does.
     for (int attempt = 0; attempt < 3 && !m_managing; ++attempt) {
         m_manager.start(Name(kind), args);
         if (m_manager.waitForStarted(10000))
