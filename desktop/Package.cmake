@@ -20,6 +20,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The dependencies are read off the libraries the program links, so they
 # follow the build rather than a hand-kept list.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Without its Wayland plugin the toolkit runs a Wayland desktop's windows
+# through XWayland, where full screen, the pointer and the about box fare
+# worse; the clock still runs, so it is recommended, not required.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | xsecurelock")
 # The first line of the package's description is the summary above; this is
 # the text under it.

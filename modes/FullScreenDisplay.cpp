@@ -1,9 +1,11 @@
 #include "FullScreenDisplay.h"
 
 #include "DXDrawDisplay.h"
+#include "WindowSystem.h"
 
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 std::optional<TDisplayMode> TakeScreenForFullScreen(QWidget* window, TDXDrawDisplay& display)
 {
@@ -15,10 +17,17 @@ std::optional<TDisplayMode> TakeScreenForFullScreen(QWidget* window, TDXDrawDisp
     display.SetHeight(mode->Height);
     display.SetBitCount(mode->BitCount);
 
-    // The geometry as well as the state: with no window manager to honour
-    // the full-screen request, the window would otherwise keep its size.
-    window->setGeometry(screen->geometry());
-    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowFullScreen);
+    // With no window manager to honour the full-screen request, the window
+    // would keep its size. A window manager that honours it keeps the
+    // window's place from the moment of the request and puts it back
+    // afterwards: a geometry set by the program as well would be what it
+    // kept. Full screen alone, not maximised as well: mutter, asked for both,
+    // un-maximises afterwards to nine tenths of the screen instead of the
+    // window's own size. The owner asks for maximised again on the way back.
+    if (!WindowSystemDoesFullScreen())
+        window->setGeometry(screen->geometry());
+    window->setWindowState(Qt::WindowFullScreen);
+    SetFrameless(window, true);
     if (window->isVisible()) {
         window->raise();
         window->activateWindow();
@@ -28,5 +37,27 @@ std::optional<TDisplayMode> TakeScreenForFullScreen(QWidget* window, TDXDrawDisp
 
 void GiveScreenBack(QWidget* window)
 {
+    SetFrameless(window, false);
     window->setWindowState(window->windowState() & ~Qt::WindowFullScreen);
+}
+
+void SetFrameless(QWidget* window, bool frameless)
+{
+    const Qt::WindowFlags flags = frameless ? window->windowFlags() | Qt::FramelessWindowHint
+                                            : window->windowFlags() & ~Qt::FramelessWindowHint;
+    // The toolkit draws a Wayland window's frame itself, hides it while the
+    // window is full screen and brings it back after; told to drop it and
+    // take it again, it would take the frame's size off the window each time.
+    if (flags == window->windowFlags() || OnWayland())
+        return;
+    QWindow* handle = window->windowHandle();
+    if (!handle || !window->testAttribute(Qt::WA_WState_Created)) {
+        // Not on the screen yet: the flags go with the window when it is made.
+        window->setWindowFlags(flags);
+        return;
+    }
+    // Told to the native window as it stands; the widget's own way would
+    // unmap it and make it anew.
+    window->overrideWindowFlags(flags);
+    handle->setFlags(flags);
 }

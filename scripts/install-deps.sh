@@ -17,6 +17,8 @@ packages=(
   pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus
   # the screen-saver hosts the clock runs inside
   xscreensaver xsecurelock
+  # the window managers full screen is tried under, and xfwm4's session bus
+  openbox xfwm4 wmctrl dbus-daemon
   # installing and packaging: the checkers of the desktop files, the man
   # page's renderer, and what CPack's Debian generator calls
   desktop-file-utils appstream man-db groff-base dpkg-dev file

@@ -30,6 +30,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -65,6 +66,7 @@ TForm1::TForm1(const QStringList& args, QWidget* parent)
     , m_args(args)
 {
     setWindowTitle(QStringLiteral("Pendral"));
+    qApp->installEventFilter(this);
     CreateComponents();
     CreateMenu();
     LoadPicturesAndSound();
@@ -226,14 +228,26 @@ void TForm1::PlayTick()
     ::PlayTick(Som1->isChecked(), *DXWaveList1);
 }
 
-void TForm1::keyPressEvent(QKeyEvent* event)
+// Every key the window system gives the window reaches the key handler
+// first, whichever control has the keyboard: a menu bar left holding it
+// after its menu was closed with Escape, hidden in full screen, would
+// otherwise take the Escape that leaves full screen. The key then goes on
+// to that control as usual.
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched == static_cast<QObject*>(windowHandle()))
+        KeyDown(static_cast<QKeyEvent*>(event));
+    return TDXForm::eventFilter(watched, event);
+}
+
+void TForm1::KeyDown(QKeyEvent* event)
 {
     // Tab and Shift+Tab move the focus between controls and stop there.
-    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
-        event->accept();
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
         return;
-    }
     Guarded([this, event] { FormKeyDown(event->key(), event->modifiers()); });
+    if (!event->isAutoRepeat())
+        Guarded([this, event] { DesktopKeyDown(event->keyCombination()); });
 }
 
 void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers /*shift*/)
@@ -245,6 +259,23 @@ void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers /*shift*/)
     LeaveFullScreen();
 }
 
+// The keys desktop programs answer besides, none of them on the menu: F11
+// switches full screen on and off, Ctrl+Q closes the clock. The screen-saver
+// run has closed at the key already.
+void TForm1::DesktopKeyDown(QKeyCombination key)
+{
+    if (ScreenSaverMode)
+        return;
+    if (key == QKeyCombination(Qt::Key_F11)) {
+        if (DXDraw1->Options.Contains(TDXDrawOption::doFullScreen))
+            LeaveFullScreen();
+        else
+            Fullscreen1Click();
+    } else if (key == QKeyCombination(Qt::ControlModifier, Qt::Key_Q)) {
+        Sair1Click();
+    }
+}
+
 void TForm1::LeaveFullScreen()
 {
     // Not the mirror image of the way in: the menu comes back after the
@@ -252,7 +283,6 @@ void TForm1::LeaveFullScreen()
     DXDraw1->Finalize();
     RestoreWindow();
     DXDraw1->unsetCursor();
-    SetBorderless(false);
     DXDraw1->Options = DXDraw1->Options - TDXDrawOption::doFullScreen;
     MainMenu1->show();
     DXDraw1->Initialize();
@@ -278,7 +308,9 @@ void TForm1::EnterFullScreen()
     DXDraw1->Finalize();
     StoreWindow();
     DXDraw1->setCursor(Qt::BlankCursor);
-    SetBorderless(true);
+    // The border goes with the full-screen request, when the display
+    // starts, and comes back with its withdrawal: a window manager then
+    // sees one change of the window, which it knows how to undo.
     MainMenu1->hide();
     const QSize screen = this->screen()->size();
     DXDraw1->Display.SetWidth(screen.width());
@@ -314,7 +346,7 @@ void TForm1::EnterScreenSaverMode()
 void TForm1::CoverOtherMonitors()
 {
     m_otherMonitors = std::make_unique<TMonitorCover>(this);
-    m_otherMonitors->OnKey = [this](QKeyEvent* event) { keyPressEvent(event); };
+    m_otherMonitors->OnKey = [this](QKeyEvent* event) { KeyDown(event); };
     m_otherMonitors->OnMouseMove = [this](QPoint global) {
         const QPoint at = DXDraw1->mapFromGlobal(global);
         Guarded([=, this] { DXDraw1MouseMove(at.x(), at.y()); });
@@ -332,16 +364,6 @@ void TForm1::AttachFullScreenDisplay()
         return mode->BitCount;
     };
     DXDraw1->CloseFullScreenDisplay = [this](TDXDraw&) { GiveScreenBack(this); };
-}
-
-void TForm1::SetBorderless(bool borderless)
-{
-    // Changing the frame unmaps the window; a window the user sees is shown
-    // again at once, a closing one is left hidden.
-    const bool visible = isVisible();
-    setWindowFlag(Qt::FramelessWindowHint, borderless);
-    if (visible)
-        show();
 }
 
 void TForm1::Sobre1Click()

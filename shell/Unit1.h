@@ -55,6 +55,8 @@ public:
 
     void Timer1Timer();
     void FormCreate();
+    // A key the window was given, as the window system hands it on.
+    void KeyDown(QKeyEvent* event);
     void FormKeyDown(int key, Qt::KeyboardModifiers shift);
     void Fullscreen1Click();
     void Sobre1Click();
@@ -63,7 +65,7 @@ public:
     void FormDestroy();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -76,9 +78,9 @@ private:
     void PlayTick();
     void CenterOnPrimaryMonitor();
     void AttachFullScreenDisplay();
+    void DesktopKeyDown(QKeyCombination key);
     void EnterFullScreen();
     void LeaveFullScreen();
-    void SetBorderless(bool borderless);
     void EnterScreenSaverMode();
     void CoverOtherMonitors();
 

@@ -5,6 +5,7 @@
 #include "HostRequest.h"
 #include "ImageCatalogue.h"
 #include "TerminationSignals.h"
+#include "ToolkitMessages.h"
 #include "Unit1.h"
 #include "filever.h"
 #include "sobre.h"
@@ -16,10 +17,6 @@
 #include <cstdio>
 
 namespace {
-
-// The clock reports nothing on the console, the toolkit's own notes
-// included: a screen saver's output ends up in session logs.
-void DropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 QIcon ProgramIcon()
 {
@@ -61,7 +58,7 @@ int main(int argc, char** argv)
     if (EndsAtOnce(args))
         return 0;
 
-    qInstallMessageHandler(DropMessage);
+    InstallToolkitMessageHandler();
     const HostRequest host = ReadHostRequest(args, qgetenv("XSCREENSAVER_WINDOW"));
     if (host.IsHack)
         return RunHostMode(argc, argv, host);

@@ -60,6 +60,8 @@ TEST_F(DebPackageTest, PackageNamesItselfAndItsLibrariesAndHoldsTheInstallTree)
     const QString depends = Field(QStringLiteral("Depends"));
     for (const char* library : {"libqt6widgets6", "libopenal1", "libc6"})
         EXPECT_TRUE(depends.contains(QLatin1String(library))) << library << " in " << depends.toStdString();
+    // The toolkit's Wayland plugin, so a Wayland desktop runs the clock natively.
+    EXPECT_EQ(Field(QStringLiteral("Recommends")), QStringLiteral("qt6-wayland"));
 
     // Directories aside, the package holds exactly the install tree under /usr.
     const CommandResult contents = RunCommand(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), DebPath()});

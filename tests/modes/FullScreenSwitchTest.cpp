@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
@@ -80,6 +81,17 @@ bool ShowAndWait(TForm1& form)
     return QTest::qWaitForWindowExposed(&form);
 }
 
+// Where the tests put the window before a switch: not where it opens.
+const QRect kPlaced(30, 40, 520, 330);
+
+bool ShowPlaced(TForm1& form, const QRect& geometry)
+{
+    if (!ShowAndWait(form))
+        return false;
+    form.setGeometry(geometry);
+    return WaitForLook(form, WindowedLook(geometry));
+}
+
 TEST_F(FullScreenSwitchTest, TheMenuCommandFillsTheScreenWithoutBorderMenuOrPointer)
 {
     TForm1 form({});
@@ -107,16 +119,13 @@ TEST_F(FullScreenSwitchTest, TheMenuCommandFillsTheScreenWithoutBorderMenuOrPoin
 TEST_F(FullScreenSwitchTest, EscapeBringsTheWindowBackWhereItWas)
 {
     TForm1 form({});
-    ASSERT_TRUE(ShowAndWait(form));
-    const QRect placed(30, 40, 520, 330);
-    form.setGeometry(placed);
-    ASSERT_TRUE(WaitForLook(form, WindowedLook(placed))) << ::testing::PrintToString(LookOf(form));
+    ASSERT_TRUE(ShowPlaced(form, kPlaced)) << ::testing::PrintToString(LookOf(form));
 
     form.Fullscreen1Click();
     ASSERT_TRUE(WaitForLook(form, FullScreenLook(form))) << ::testing::PrintToString(LookOf(form));
 
-    QTest::keyClick(&form, Qt::Key_Escape);
-    EXPECT_TRUE(WaitForLook(form, WindowedLook(placed))) << ::testing::PrintToString(LookOf(form));
+    QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(WaitForLook(form, WindowedLook(kPlaced))) << ::testing::PrintToString(LookOf(form));
     EXPECT_FALSE(form.DXDraw1->testAttribute(Qt::WA_SetCursor)) << "the control still sets a pointer of its own";
     EXPECT_EQ(form.DXDraw1->cursor().shape(), Qt::ArrowCursor);
     EXPECT_FALSE(form.windowState().testFlag(Qt::WindowFullScreen));
@@ -140,7 +149,7 @@ TEST_F(FullScreenSwitchTest, EscapeBringsAMaximisedWindowBackMaximised)
     ASSERT_TRUE(WaitForLook(form, FullScreenLook(form))) << ::testing::PrintToString(LookOf(form));
     ASSERT_NE(form.windowState(), Qt::WindowMaximized);
 
-    QTest::keyClick(&form, Qt::Key_Escape);
+    QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.windowState() == Qt::WindowMaximized; }, kWaitMs))
         << "the window state is " << int(form.windowState());
     Settle();
@@ -168,7 +177,7 @@ TEST_F(FullScreenSwitchTest, ASecondSwitchInChangesNothing)
     EXPECT_EQ(LookOf(form), FullScreenLook(form));
     EXPECT_TRUE(SurfaceKeptItsMark(form)) << "the display was started again";
 
-    QTest::keyClick(&form, Qt::Key_Escape);
+    QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
     EXPECT_TRUE(WaitForLook(form, WindowedLook(windowed))) << ::testing::PrintToString(LookOf(form));
 }
 
@@ -182,7 +191,7 @@ TEST_F(FullScreenSwitchTest, EscapeInWindowModeChangesNothing)
     ASSERT_EQ(before, WindowedLook(form.geometry()));
     MarkSurface(form);
 
-    QTest::keyClick(&form, Qt::Key_Escape);
+    QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
     Settle();
     EXPECT_EQ(LookOf(form), before);
     EXPECT_TRUE(SurfaceKeptItsMark(form)) << "the display was started again";
@@ -203,16 +212,59 @@ TEST_F(FullScreenSwitchTest, OtherKeysInFullScreenChangeNothing)
         Qt::KeyboardModifiers modifiers;
     } keys[] = {
         {Qt::Key_A, Qt::NoModifier},     {Qt::Key_Space, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier},
-        {Qt::Key_F11, Qt::NoModifier},   {Qt::Key_Q, Qt::AltModifier},    {Qt::Key_Shift, Qt::NoModifier},
-        {Qt::Key_Tab, Qt::NoModifier},   {Qt::Key_Backspace, Qt::NoModifier},
+        {Qt::Key_F11, Qt::ShiftModifier}, {Qt::Key_Q, Qt::AltModifier},   {Qt::Key_Q, Qt::NoModifier},
+        {Qt::Key_Shift, Qt::NoModifier},  {Qt::Key_Tab, Qt::NoModifier},  {Qt::Key_Backspace, Qt::NoModifier},
     };
     for (const auto& press : keys) {
         SCOPED_TRACE(KeyName(press.key));
-        QTest::keyClick(&form, press.key, press.modifiers);
+        QTest::keyClick(form.windowHandle(), press.key, press.modifiers);
         Settle();
         EXPECT_EQ(LookOf(form), FullScreenLook(form));
         EXPECT_TRUE(SurfaceKeptItsMark(form)) << "the display was started again";
     }
+}
+
+// F11 switches as the menu command and Escape do, both ways; Ctrl+Q closes
+// the window from either mode. The menu keeps its texts.
+TEST_F(FullScreenSwitchTest, F11SwitchesBothWaysAndCtrlQCloses)
+{
+    TForm1 form({});
+    ASSERT_TRUE(ShowPlaced(form, kPlaced)) << ::testing::PrintToString(LookOf(form));
+
+    QTest::keyClick(form.windowHandle(), Qt::Key_F11);
+    EXPECT_TRUE(WaitForLook(form, FullScreenLook(form))) << ::testing::PrintToString(LookOf(form));
+    QTest::keyClick(form.windowHandle(), Qt::Key_F11);
+    EXPECT_TRUE(WaitForLook(form, WindowedLook(kPlaced))) << ::testing::PrintToString(LookOf(form));
+    EXPECT_EQ(form.Fullscreen1->text(), QStringLiteral("Fullscreen"));
+    EXPECT_TRUE(form.Fullscreen1->shortcut().isEmpty());
+
+    for (bool fullScreen : {false, true}) {
+        SCOPED_TRACE(fullScreen ? "full screen" : "window");
+        form.show();
+        if (fullScreen)
+            form.Fullscreen1Click();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QTest::keyClick(form.windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, kWaitMs)) << "Ctrl+Q left the window open";
+    }
+}
+
+// A menu bar that holds the keyboard (as after a menu closed with Escape)
+// still lets the window's key handler see Escape first, also once the bar
+// is hidden in full screen.
+TEST_F(FullScreenSwitchTest, EscapeLeavesFullScreenWhileTheMenuBarHoldsTheKeyboard)
+{
+    TForm1 form({});
+    ASSERT_TRUE(ShowPlaced(form, kPlaced)) << ::testing::PrintToString(LookOf(form));
+    form.MainMenu1->setActiveAction(form.Opes1->menuAction());
+    form.Opes1->hide();
+    form.MainMenu1->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.MainMenu1->hasFocus(); }, kWaitMs));
+
+    form.Fullscreen1Click();
+    ASSERT_TRUE(WaitForLook(form, FullScreenLook(form))) << ::testing::PrintToString(LookOf(form));
+    QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(WaitForLook(form, WindowedLook(kPlaced))) << ::testing::PrintToString(LookOf(form));
 }
 
 // The display refuses the switch: the error box says so over the window as
@@ -221,10 +273,7 @@ TEST_F(FullScreenSwitchTest, OtherKeysInFullScreenChangeNothing)
 TEST_F(FullScreenSwitchTest, ASwitchTheDisplayRefusesLeavesTheWindowWhole)
 {
     TForm1 form({});
-    ASSERT_TRUE(ShowAndWait(form));
-    const QRect placed(30, 40, 520, 330);
-    form.setGeometry(placed);
-    ASSERT_TRUE(WaitForLook(form, WindowedLook(placed))) << ::testing::PrintToString(LookOf(form));
+    ASSERT_TRUE(ShowPlaced(form, kPlaced)) << ::testing::PrintToString(LookOf(form));
     form.DXDraw1->OpenFullScreenDisplay = [](TDXDraw& draw) -> int {
         throw EDXDrawError(DisplayModeCannotBeChanged(draw.Display.Width(), draw.Display.Height(), 32));
     };
@@ -242,9 +291,9 @@ TEST_F(FullScreenSwitchTest, ASwitchTheDisplayRefusesLeavesTheWindowWhole)
     form.Fullscreen1->trigger();
     const QSize screen = form.screen()->size();
     EXPECT_EQ(shown, QStringLiteral("Display mode cannot be changed (%1x%2 32bit).").arg(screen.width()).arg(screen.height()));
-    EXPECT_EQ(lookBehindTheBox, WindowedLook(placed));
+    EXPECT_EQ(lookBehindTheBox, WindowedLook(kPlaced));
 
-    EXPECT_TRUE(WaitForLook(form, WindowedLook(placed))) << ::testing::PrintToString(LookOf(form));
+    EXPECT_TRUE(WaitForLook(form, WindowedLook(kPlaced))) << ::testing::PrintToString(LookOf(form));
     EXPECT_FALSE(form.DXDraw1->testAttribute(Qt::WA_SetCursor)) << "the control still sets a pointer of its own";
     EXPECT_FALSE(form.windowState().testFlag(Qt::WindowFullScreen));
     EXPECT_TRUE(QTest::qWaitFor([&] { return SurfaceSize(form) == form.DXDraw1->size(); }, kWaitMs))
@@ -270,7 +319,7 @@ TEST_F(FullScreenSwitchTest, AStartInFullScreenEscapesToTheCentredWindow)
     EXPECT_TRUE(QTest::qWaitFor([&] { return SurfaceSize(form) == form.screen()->size(); }, kWaitMs))
         << "the surface is " << SurfaceSize(form).width() << 'x' << SurfaceSize(form).height();
 
-    QTest::keyClick(&form, Qt::Key_Escape);
+    QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.DXDraw1->size() == QSize(400, 400); }, kWaitMs))
         << "the drawing area is " << form.DXDraw1->width() << 'x' << form.DXDraw1->height();
     EXPECT_TRUE(WaitForLook(form, WindowedLook(form.geometry()))) << ::testing::PrintToString(LookOf(form));

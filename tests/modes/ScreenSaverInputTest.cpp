@@ -77,7 +77,7 @@ TEST_P(ScreenSaverKey, EveryKeyButTabCloses)
     ASSERT_TRUE(ShowAndWait(form));
     ScreenSaverMode = true;
 
-    QTest::keyClick(&form, c.key);
+    QTest::keyClick(form.windowHandle(), c.key);
     Settle();
     EXPECT_EQ(form.isVisible(), !c.closes);
 }
@@ -102,7 +102,7 @@ TEST_F(ScreenSaverEscape, ClosesAndLeavesFullScreen)
     form.Fullscreen1Click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.geometry() == form.screen()->geometry(); }, kWaitMs));
 
-    QTest::keyClick(&form, Qt::Key_Escape);
+    QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
     Settle();
     EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(form.DXDraw1->Options.Contains(TDXDrawOption::doFullScreen));
@@ -136,7 +136,7 @@ TEST_F(OrdinaryRun, KeysAndMovesNeverClose)
         Settle();
         EXPECT_TRUE(form.isVisible()) << "closed by a move";
         for (Qt::Key key : keys) {
-            QTest::keyClick(&form, key);
+            QTest::keyClick(form.windowHandle(), key);
             Settle();
             EXPECT_TRUE(form.isVisible()) << "closed by " << KeyName(key);
         }

@@ -1,6 +1,7 @@
 #include "PendralProcess.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -21,6 +22,72 @@ TEST(EntryTest, PreviewAndPasswordRequestsEndAtOnceWithoutSettings)
         EXPECT_EQ(run.WaitForExit(10000), 0) << args.join(u' ').toStdString();
         EXPECT_FALSE(QFileInfo::exists(QDir(folder.path()).filePath("pendral.ini")));
         EXPECT_TRUE(run.Process().readAllStandardError().isEmpty());
+    }
+}
+
+// The program with nothing of the test's session around it but what the
+// case gives: the toolkit picks its platform from DISPLAY, WAYLAND_DISPLAY
+// and XDG_SESSION_TYPE, so none may come from the session the tests run in.
+struct Ended {
+    int exitCode = -1;
+    QString err;
+    QByteArray out;
+};
+
+Ended RunAlone(const QString& program, const QStringList& args, const QProcessEnvironment& env)
+{
+    QProcessEnvironment clean;
+    clean.insert("PATH", qEnvironmentVariable("PATH"));
+    clean.insert("HOME", QDir::tempPath());
+    for (const QString& key : env.keys())
+        clean.insert(key, env.value(key));
+    QProcess process;
+    process.setProcessEnvironment(clean);
+    process.start(program, args);
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return Ended{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                 QString::fromLocal8Bit(process.readAllStandardError()), process.readAllStandardOutput()};
+}
+
+// With no display to open, the program says why in one line and ends as a
+// failure, instead of the toolkit's abort; the window clock and the
+// screen-saver run alike, whichever display was asked for.
+TEST(EntryTest, NoDisplayEndsWithOneLineAndExitCodeOne)
+{
+    QTemporaryDir runtime;
+    QProcessEnvironment noneAtAll;
+    QProcessEnvironment deadX11;
+    deadX11.insert("DISPLAY", ":65000");   // no server listens there
+    QProcessEnvironment deadWayland;
+    deadWayland.insert("QT_QPA_PLATFORM", "wayland");
+    deadWayland.insert("WAYLAND_DISPLAY", "pendral-test-no-compositor");
+    deadWayland.insert("XDG_RUNTIME_DIR", runtime.path());
+    const struct {
+        const char* name;
+        QProcessEnvironment env;
+        const char* names;   // what the line says about where it looked
+    } cases[] = {{"no display named", noneAtAll, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+                 {"a DISPLAY without a server", deadX11, ":65000"},
+                 {"a Wayland socket without a compositor", deadWayland, "wl_display"}};
+    for (const auto& c : cases) {
+        for (const QStringList& args : {QStringList{}, QStringList{"/S"}}) {
+            SCOPED_TRACE(std::string(c.name) + " " + args.join(u' ').toStdString());
+            QTemporaryDir folder;
+            const QString program = CopyPendralInto(folder.path());
+            ASSERT_FALSE(program.isEmpty());
+            const Ended run = RunAlone(program, args, c.env);
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.err.count(u'\n'), 1) << run.err.toStdString();
+            EXPECT_TRUE(run.err.endsWith(u'\n')) << run.err.toStdString();
+            EXPECT_TRUE(run.err.startsWith(QLatin1String("pendral: cannot open the display: "))) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(QLatin1String(c.names))) << run.err.toStdString();
+            EXPECT_TRUE(run.out.isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(QDir(folder.path()).filePath("pendral.ini")));
+        }
     }
 }
 

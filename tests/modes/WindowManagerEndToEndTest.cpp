@@ -1,0 +1,292 @@
+#include "PendralProcess.h"
+#include "WindowManager.h"
+#include "Xvfb.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QRect>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+// Full screen and back under real window managers, read with the tools a
+// user would use: xwininfo for where the window stands on the screen, xprop
+// for the state the manager keeps (_NET_WM_STATE).
+namespace {
+
+using Kind = WindowManager::Kind;
+
+constexpr int kWaitMs = 10000;
+
+struct Placement {
+    QRect geometry;
+    QStringList state;   // _NET_WM_STATE, without the focus the manager may add
+
+    bool operator==(const Placement&) const = default;
+};
+
+void PrintTo(const Placement& p, std::ostream* out)
+{
+    const QRect& g = p.geometry;
+    *out << g.x() << ',' << g.y() << ' ' << g.width() << 'x' << g.height() << " ["
+         << p.state.join(u' ').toStdString() << ']';
+}
+
+// "  Absolute upper-left X:  441": the window's own area on the screen,
+// without the frame the manager put round it.
+QRect AbsoluteGeometry(const XvfbServer& server, const QString& window)
+{
+    int values[4] = {-1, -1, -1, -1};
+    const char* keys[4] = {"Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"};
+    for (const QString& line : XClientOutput(server, "xwininfo", {"-id", window}).split(u'\n')) {
+        for (int i = 0; i < 4; ++i) {
+            if (line.trimmed().startsWith(QLatin1String(keys[i])))
+                values[i] = line.section(u':', 1).trimmed().toInt();
+        }
+    }
+    return QRect(values[0], values[1], values[2], values[3]);
+}
+
+// "_NET_WM_STATE(ATOM) = _NET_WM_STATE_MAXIMIZED_VERT, ..." or, with no
+// state, "_NET_WM_STATE(ATOM) =" or "_NET_WM_STATE:  not found.".
+QStringList NetWmState(const XvfbServer& server, const QString& window)
+{
+    const QString answer = XClientOutput(server, "xprop", {"-id", window, "_NET_WM_STATE"});
+    QStringList state;
+    if (answer.contains(u'='))
+        for (const QString& atom : answer.section(u'=', 1).split(u',', Qt::SkipEmptyParts))
+            if (atom.trimmed() != QLatin1String("_NET_WM_STATE_FOCUSED"))
+                state += atom.trimmed();
+    state.sort();
+    return state;
+}
+
+Placement PlacementOf(const XvfbServer& server, const QString& window)
+{
+    return Placement{AbsoluteGeometry(server, window), NetWmState(server, window)};
+}
+
+bool HasFrame(const XvfbServer& server, const QString& window)
+{
+    return XClientOutput(server, "xprop", {"-id", window, "_NET_FRAME_EXTENTS"}).contains(u'=');
+}
+
+// What the manager shows once it has settled: the same twice in a row.
+Placement SettledPlacement(const XvfbServer& server, const QString& window)
+{
+    Placement last = PlacementOf(server, window);
+    const QDeadlineTimer deadline(kWaitMs);
+    while (!deadline.hasExpired()) {
+        QThread::msleep(300);
+        const Placement now = PlacementOf(server, window);
+        if (now == last)
+            return now;
+        last = now;
+    }
+    return last;
+}
+
+::testing::AssertionResult ComesBackTo(const XvfbServer& server, const QString& window, const Placement& expected)
+{
+    const QDeadlineTimer deadline(kWaitMs);
+    while (!deadline.hasExpired()) {
+        if (PlacementOf(server, window) == expected)
+            return ::testing::AssertionSuccess();
+        QThread::msleep(100);
+    }
+    return ::testing::AssertionFailure() << "at " << ::testing::PrintToString(PlacementOf(server, window))
+                                         << ", was at " << ::testing::PrintToString(expected);
+}
+
+// The whole screen, in the full-screen state (beside which xfwm4 keeps
+// a maximised window's maximised state, and openbox does not).
+bool WaitForFullScreen(const XvfbServer& server, const QString& window)
+{
+    const QDeadlineTimer deadline(kWaitMs);
+    while (!deadline.hasExpired()) {
+        const Placement now = PlacementOf(server, window);
+        if (now.geometry == QRect(QPoint(0, 0), server.Size()) && now.state.contains("_NET_WM_STATE_FULLSCREEN"))
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+void Key(const XvfbServer& server, const QString& keys)
+{
+    XdoTool(server, {"key", keys});
+}
+
+// Opens a menu of the menu bar with the pointer, as a user does, and waits
+// for it: the program's other window on the screen (a menu carries the
+// program's class but no name of its own). Empty when it did not open.
+// "Ficheiro" takes the bar's first 60 pixels; "Opções" follows.
+QString OpenMenu(const XvfbServer& server, const QString& window, int x)
+{
+    XdoTool(server, {"mousemove", "--window", window, QString::number(x), "9", "click", "1"});
+    const QDeadlineTimer deadline(kWaitMs);
+    while (!deadline.hasExpired()) {
+        for (const QString& id : XdoTool(server, {"search", "--onlyvisible", "--class", "pendral"}).split(u'\n'))
+            if (!id.isEmpty() && id != window)
+                return id;
+        QThread::msleep(100);
+    }
+    return {};
+}
+
+QString OpenOptionsMenu(const XvfbServer& server, const QString& window)
+{
+    return OpenMenu(server, window, 85);
+}
+
+// Points at a menu's first item.
+void PointAtFirstItem(const XvfbServer& server, const QString& menu)
+{
+    const QRect at = AbsoluteGeometry(server, menu);
+    XdoTool(server, {"mousemove", QString::number(at.left() + 30), QString::number(at.top() + 11)});
+}
+
+// "Opções" → "Fullscreen": the menu's first item.
+void ChooseFullScreen(const XvfbServer& server, const QString& window)
+{
+    const QString menu = OpenOptionsMenu(server, window);
+    ASSERT_FALSE(menu.isEmpty()) << "the menu did not open";
+    const QRect at = AbsoluteGeometry(server, menu);
+    ASSERT_GT(at.left() - AbsoluteGeometry(server, window).left(), 40) << "that is the first menu, not Opções";
+    PointAtFirstItem(server, menu);
+    XdoTool(server, {"click", "1"});
+}
+
+class WindowManagerEndToEnd : public ::testing::TestWithParam<Kind> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.IsRunning());
+        manager = std::make_unique<WindowManager>(server, GetParam());
+        ASSERT_TRUE(manager->IsManaging())
+            << WindowManager::Name(GetParam()) << " did not start: " << manager->Log().toStdString();
+        program = CopyPendralInto(folder.path());
+        ASSERT_FALSE(program.isEmpty());
+    }
+
+    // The clock's window once its manager has framed and placed it. A
+    // manager just started on a busy machine has been seen to take over 15 s
+    // before it maps the first window it is given.
+    QString StartClock(PendralProcess& run)
+    {
+        const QString window = run.WaitForWindow(40000);
+        if (window.isEmpty()) {
+            ADD_FAILURE() << "no window; the program " << (run.Process().state() == QProcess::Running ? "runs" : "ended")
+                          << " with " << run.Process().exitCode() << ": "
+                          << run.Process().readAllStandardError().toStdString() << "\nthe screen holds:\n"
+                          << XClientOutput(server, "xwininfo", {"-root", "-tree"}).toStdString()
+                          << "\nthe manager: " << manager->Log().toStdString();
+        }
+        const QDeadlineTimer deadline(kWaitMs);
+        while (!window.isEmpty() && !HasFrame(server, window) && !deadline.hasExpired())
+            QThread::msleep(100);
+        return window;
+    }
+
+    XvfbServer server{QSize(1280, 1024)};
+    std::unique_ptr<WindowManager> manager;
+    QTemporaryDir folder;
+    QString program;
+};
+
+// Three round trips through the menu, the second after a menu closed with
+// Escape (which leaves the menu bar holding the keyboard): each comes back
+// exactly where and as large as the window was, and Escape always gets out.
+// Then F11 both ways, and Ctrl+Q ends the run.
+TEST_P(WindowManagerEndToEnd, RoundTripsComeBackWhereTheWindowWas)
+{
+    PendralProcess run(program, &server, PendralLaunch{{"nosound"}, {}, {}});
+    const QString window = StartClock(run);
+    ASSERT_FALSE(window.isEmpty());
+    const Placement windowed = SettledPlacement(server, window);
+    ASSERT_EQ(windowed.geometry.width(), 400) << ::testing::PrintToString(windowed);
+    ASSERT_TRUE(windowed.state.isEmpty()) << ::testing::PrintToString(windowed);
+
+    for (int trip = 1; trip <= 3; ++trip) {
+        SCOPED_TRACE(::testing::Message() << "round trip " << trip);
+        if (trip == 2) {
+            ASSERT_FALSE(OpenOptionsMenu(server, window).isEmpty());
+            Key(server, "Escape");
+            QThread::msleep(300);
+        }
+        ChooseFullScreen(server, window);
+        ASSERT_TRUE(WaitForFullScreen(server, window)) << ::testing::PrintToString(PlacementOf(server, window));
+        Key(server, "Escape");
+        ASSERT_TRUE(ComesBackTo(server, window, windowed));
+    }
+
+    Key(server, "F11");
+    EXPECT_TRUE(WaitForFullScreen(server, window)) << ::testing::PrintToString(PlacementOf(server, window));
+    Key(server, "F11");
+    EXPECT_TRUE(ComesBackTo(server, window, windowed));
+
+    Key(server, "ctrl+q");
+    EXPECT_EQ(run.WaitForExit(kWaitMs), 0);
+}
+
+// Maximised, then full screen and Escape: back maximised as the manager
+// had it; un-maximised, the window it was before it was maximised.
+TEST_P(WindowManagerEndToEnd, AMaximisedWindowComesBackMaximisedAndThenAsItWas)
+{
+    PendralProcess run(program, &server, PendralLaunch{{"nosound"}, {}, {}});
+    const QString window = StartClock(run);
+    ASSERT_FALSE(window.isEmpty());
+    const Placement windowed = SettledPlacement(server, window);
+
+    XClientOutput(server, "wmctrl", {"-i", "-r", window, "-b", "add,maximized_vert,maximized_horz"});
+    const QStringList maximisedState{"_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MAXIMIZED_VERT"};
+    const QDeadlineTimer deadline(kWaitMs);
+    while (NetWmState(server, window) != maximisedState && !deadline.hasExpired())
+        QThread::msleep(100);
+    const Placement maximised = SettledPlacement(server, window);
+    ASSERT_EQ(maximised.state, maximisedState);
+    ASSERT_GT(maximised.geometry.width(), windowed.geometry.width());
+
+    ChooseFullScreen(server, window);
+    ASSERT_TRUE(WaitForFullScreen(server, window)) << ::testing::PrintToString(PlacementOf(server, window));
+    Key(server, "Escape");
+    EXPECT_TRUE(ComesBackTo(server, window, maximised));
+
+    XClientOutput(server, "wmctrl", {"-i", "-r", window, "-b", "remove,maximized_vert,maximized_horz"});
+    EXPECT_TRUE(ComesBackTo(server, window, windowed)) << "un-maximised";
+    EXPECT_EQ(run.Terminate(), 0);
+}
+
+// "Ficheiro" → "Sair": the window goes, and the process ends with it, with
+// its tick device open (a host waits for its hack to end the same way). The
+// bound is generous for a busy machine; the end takes some 20 ms.
+TEST_P(WindowManagerEndToEnd, SairEndsTheProcessPromptly)
+{
+    QProcessEnvironment silentDevice;
+    silentDevice.insert("ALSOFT_DRIVERS", "null");
+    PendralProcess run(program, &server, PendralLaunch{{}, {}, silentDevice});
+    const QString window = StartClock(run);
+    ASSERT_FALSE(window.isEmpty());
+    SettledPlacement(server, window);
+    const QString menu = OpenMenu(server, window, 30);
+    ASSERT_FALSE(menu.isEmpty()) << "the menu did not open";
+    PointAtFirstItem(server, menu);
+    XdoTool(server, {"mousedown", "1"});
+
+    QElapsedTimer sinceRelease;
+    sinceRelease.start();
+    XdoTool(server, {"mouseup", "1"});
+    EXPECT_EQ(run.WaitForExit(kWaitMs), 0);
+    const qint64 ended = sinceRelease.elapsed();
+    RecordProperty("ms_from_sair_to_exit", int(ended));
+    EXPECT_LT(ended, 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, WindowManagerEndToEnd, ::testing::Values(Kind::Openbox, Kind::Xfwm4),
+                         [](const ::testing::TestParamInfo<Kind>& info) {
+                             return std::string(WindowManager::Name(info.param));
+                         });
+
+} // namespace
