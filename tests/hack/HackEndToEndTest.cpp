@@ -3,6 +3,7 @@
 #include "PendralProcess.h"
 #include "Screenshot.h"
 #include "WaveBackend.h"
+#include "Weston.h"
 #include "Xvfb.h"
 
 #include <QDeadlineTimer>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <ostream>
 
 // The real program as the hack of a host that the test plays itself: it
@@ -126,38 +128,68 @@ TEST_F(HackEndToEnd, RootAloneDrawsBelowEveryWindowAndEndsOnSigint)
 
 // ---- Requests that cannot be served ----
 
+// A window the test makes for the request to name.
+enum class Named { Nothing, InputOnlyWindow, WindowOfTheSecondScreen };
+
 struct BadRequest {
     const char* name;
-    QStringList args;
+    QStringList args;                // "WINDOW" stands for the named window's id
     const char* environmentWindow;   // nullptr: unset
     const char* platform;            // nullptr: the X server's
     const char* named;               // what the message must name
+    Named window = Named::Nothing;
+    const char* sessionType = nullptr;   // XDG_SESSION_TYPE; nullptr: unset
 };
 
 void PrintTo(const BadRequest& c, std::ostream* out) { *out << c.name; }
 
-class HackBadRequest : public HackEndToEnd, public ::testing::WithParamInterface<BadRequest> {};
+// Two screens, so that a window can stand on the one the program does not use.
+class HackBadRequest : public ::testing::TestWithParam<BadRequest> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.IsRunning());
+        program = CopyPendralInto(folder.path());
+        ASSERT_FALSE(program.isEmpty());
+    }
+
+    XvfbServer server{QSize(1024, 768), 24, 2};
+    QTemporaryDir folder;
+    QString program;
+};
 
 TEST_P(HackBadRequest, EndsWithOneLineAndExitCodeTwo)
 {
     const BadRequest& c = GetParam();
+    std::unique_ptr<HostWindow> host;
+    if (c.window == Named::InputOnlyWindow)
+        host = std::make_unique<HostWindow>(server.Display(), QRect(0, 0, 300, 200), HostWindow::Class::TakesInputOnly);
+    if (c.window == Named::WindowOfTheSecondScreen)
+        host = std::make_unique<HostWindow>(server.Display() + QStringLiteral(".1"), QRect(0, 0, 300, 200));
+    ASSERT_TRUE(!host || host->IsValid());
+    QStringList args = c.args;
+    args.replaceInStrings(QStringLiteral("WINDOW"), host ? host->IdText() : QString());
     QProcessEnvironment env = SilentSound();
     if (c.environmentWindow)
         env.insert(QStringLiteral("XSCREENSAVER_WINDOW"), QString::fromLatin1(c.environmentWindow));
     if (c.platform)
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(c.platform));
-    PendralProcess run(program, &server, PendralLaunch{c.args, {}, env});
+    if (c.sessionType)
+        env.insert(QStringLiteral("XDG_SESSION_TYPE"), QString::fromLatin1(c.sessionType));
+    const std::vector<unsigned long> before = ViewableTopLevels(server.Display());
+    PendralProcess run(program, &server, PendralLaunch{args, {}, env});
 
     EXPECT_EQ(run.WaitForExit(10000), 2);
     const QString error = QString::fromLocal8Bit(run.Process().readAllStandardError());
     EXPECT_TRUE(error.endsWith(u'\n') && error.count(u'\n') == 1) << "not one line: " << error.toStdString();
     EXPECT_TRUE(error.contains(QLatin1String(c.named))) << error.toStdString();
     EXPECT_TRUE(run.Process().readAllStandardOutput().isEmpty());
-    EXPECT_TRUE(ViewableTopLevels(server.Display()).empty()) << "a window was shown";
-    EXPECT_EQ(FolderContents(), QStringList{"pendral"});
+    EXPECT_EQ(ViewableTopLevels(server.Display()), before) << "a window was shown";
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"pendral"});
 }
 
-// 0x1ffffe is an id of the server's own range that it never gave out.
+// 0x1ffffe is an id of the server's own range that it never gave out. On a
+// desktop whose session is Wayland's, the X server is its XWayland.
 INSTANTIATE_TEST_SUITE_P(
     Cases, HackBadRequest,
     ::testing::Values(BadRequest{"environment_junk", {"--root"}, "junk", nullptr, "\"junk\""},
@@ -166,7 +198,34 @@ INSTANTIATE_TEST_SUITE_P(
                       BadRequest{"window_id_of_no_window", {"-window-id", "0x1ffffe"}, nullptr, nullptr,
                                  "\"0x1ffffe\""},
                       BadRequest{"environment_of_no_window", {"--root"}, "2097150", nullptr, "\"2097150\""},
-                      BadRequest{"not_on_x11", {"--root"}, nullptr, "offscreen", "X11"}),
+                      BadRequest{"not_on_x11", {"--root"}, nullptr, "offscreen", "X11"},
+                      BadRequest{"input_only_window", {"--window-id", "WINDOW"}, nullptr, nullptr, "InputOnly",
+                                 Named::InputOnlyWindow},
+                      BadRequest{"window_of_another_screen", {"--window-id", "WINDOW"}, nullptr, nullptr,
+                                 "another X screen", Named::WindowOfTheSecondScreen},
+                      BadRequest{"root_in_a_wayland_session", {"--root"}, nullptr, nullptr, "XWayland",
+                                 Named::Nothing, "wayland"}),
     [](const ::testing::TestParamInfo<BadRequest>& info) { return std::string(info.param.name); });
+
+// weston's XWayland, told apart by its monitors' names alone: the session
+// says nothing here.
+TEST(HackOnXWayland, RootIsRefusedWithOneLineAndExitCodeTwo)
+{
+    XvfbServer xvfb(QSize(1280, 1024));
+    WestonServer weston(xvfb);
+    ASSERT_TRUE(weston.IsRunning()) << weston.Log().toStdString();
+    QTemporaryDir folder;
+    const QString program = CopyPendralInto(folder.path());
+    ASSERT_FALSE(program.isEmpty());
+    QProcessEnvironment env = weston.XWaylandClient();
+    env.insert(QStringLiteral("ALSOFT_DRIVERS"), QStringLiteral("null"));
+    PendralProcess run(program, nullptr, PendralLaunch{{"--root"}, {}, env});
+
+    EXPECT_EQ(run.WaitForExit(10000), 2);
+    const QString error = QString::fromLocal8Bit(run.Process().readAllStandardError());
+    EXPECT_EQ(error.count(u'\n'), 1) << error.toStdString();
+    EXPECT_TRUE(error.startsWith(QLatin1String("pendral: --root: ")) && error.contains(QLatin1String("XWayland")))
+        << error.toStdString();
+}
 
 } // namespace
