@@ -108,11 +108,22 @@ QSize TDXDraw::ControlSize() const
     return QSize(std::max(qRound(width() * ratio), 1), std::max(qRound(height() * ratio), 1));
 }
 
+// A start that fails here waits, as a failed remake after a resize does,
+// for the next size: a control shown too large for a surface starts once
+// it is made smaller.
 void TDXDraw::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (AutoInitialize && !m_startAttempted)
-        RunGuarded([this] { Initialize(); });
+    if (AutoInitialize && !m_startAttempted) {
+        RunGuarded([this] {
+            try {
+                Initialize();
+            } catch (const EDXDrawError&) {
+                m_stoppedByResize = true;
+                throw;
+            }
+        });
+    }
 }
 
 void TDXDraw::resizeEvent(QResizeEvent* event)

@@ -109,8 +109,9 @@ private:
     bool m_initialized = false;
     bool m_updating = false;
     bool m_startAttempted = false;
-    // Stopped because the surface for a new size could not be made: the
-    // next size that fits starts the control again.
+    // Stopped, or not started when first shown, because the surface for
+    // the size could not be made: the next size that fits starts the
+    // control again.
     bool m_stoppedByResize = false;
     int m_displayBitCount = 32;
     int m_surfaceWidth = 324;

@@ -94,6 +94,28 @@ TEST_F(HackEndToEnd, DrawsIntoTheGivenWindowFollowsItsSizeAndEndsWithIt)
     EXPECT_FALSE(Clicks(recording.samples).empty()) << "the hack did not tick";
 }
 
+// A window larger than any drawing surface may be: the clock says why in
+// the host's log and waits; the first size that fits starts it.
+TEST_F(HackEndToEnd, AWindowTooLargeForASurfaceStartsTheClockOnceItFits)
+{
+    HostWindow host(server.Display(), QRect(0, 0, 16400, 16400));
+    ASSERT_TRUE(host.IsValid());
+    PendralProcess run(program, &server, PendralLaunch{{"--window-id", host.IdText()}, kHalfPastThree, SilentSound()});
+    const QDeadlineTimer deadline(15000);
+    QByteArray log;
+    while (!log.contains('\n') && !deadline.hasExpired() && run.Process().state() == QProcess::Running) {
+        run.Process().waitForReadyRead(100);
+        log += run.Process().readAllStandardError();
+    }
+    EXPECT_EQ(log, QByteArray("pendral: Surface cannot be made\n"));
+
+    host.Resize(800, 600);
+    const QImage screen = ScreenWhen(server, [](const QImage& s) { return ClockDrawnAt(s, QPoint(400, 300), 600); });
+    ASSERT_TRUE(ClockDrawnAt(screen, QPoint(400, 300), 600)) << "no clock once the window fits";
+    ExpectClockShowsHalfPastThree(screen, QPoint(400, 300), 600);
+    EXPECT_EQ(run.Terminate(), 0);
+}
+
 // With --root alone the clock takes the place of the desktop's background:
 // below every window, without the keyboard, and it ends on SIGINT as on
 // SIGTERM; "nosound" keeps it silent.
