@@ -156,4 +156,63 @@ TEST_F(UnderWeston, WindowClockRunsAsAWaylandClient)
     EXPECT_EQ(run->Terminate(), 0);
 }
 
+// The about box's own colour, which nothing else on weston's desktop has
+// but the dial's face: the clock's window, with its title and menu above
+// the dial, is left out.
+QRect AboutBoxOn(const QImage& screen, const QRect& area, const QRect& clockWindow)
+{
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (screen.pixel(x, y) == qRgb(237, 236, 227) && !clockWindow.contains(x, y))
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+// Wayland ignores a window's own moves: dragging the about box's picture
+// hands the move to the compositor, and the box follows the pointer.
+TEST_F(UnderWeston, DraggingTheAboutBoxsPictureMovesIt)
+{
+    auto run = Start(Client::Wayland, {"nosound"});
+    const QRect output(QPoint(0, 0), weston.OutputSize());
+    const QImage shown = ScreenWhen(xvfb, [&](const QImage& s) { return GoldRim(s, output).width() > 370; });
+    const QRect rim = GoldRim(shown, output);
+    ASSERT_GT(rim.width(), 370) << "no clock on the output";
+    const QRect clockWindow = rim.adjusted(-12, -60, 12, 12);
+
+    // "Ajuda", the third menu, just above the dial; then its one item.
+    const QPoint help = rim.topLeft() + QPoint(142, -14);
+    weston.PlacePointer(help);
+    XdoTool(xvfb, {"click", "1"});
+    QThread::msleep(500);
+    weston.MovePointer(help + QPoint(24, 21));
+    XdoTool(xvfb, {"click", "1"});
+    const auto boxShown = [&](const QImage& s) { return AboutBoxOn(s, output, clockWindow).width() > 200; };
+    const QImage opened = ScreenWhen(xvfb, boxShown, 10000);
+    ASSERT_TRUE(boxShown(opened)) << "the about box did not open";
+    const QRect before = AboutBoxOn(opened, output, clockWindow);
+
+    // The press only once the box has the pointer, and the moves only
+    // once the compositor has taken the drag.
+    const QPoint picture = before.topLeft() + QPoint(22, 21);
+    weston.MovePointer(picture);
+    QThread::msleep(500);
+    XdoTool(xvfb, {"mousedown", "1"});
+    QThread::msleep(300);
+    for (int step = 1; step <= 10; ++step) {
+        QThread::msleep(30);
+        weston.MovePointer(picture + QPoint(step * 10, step * 8));
+    }
+    XdoTool(xvfb, {"mouseup", "1"});
+    const auto moved = [&](const QImage& s) { return AboutBoxOn(s, output, clockWindow).topLeft() != before.topLeft(); };
+    const QImage after = ScreenWhen(xvfb, moved, 5000);
+    const QRect now = AboutBoxOn(after, output, clockWindow);
+    EXPECT_NEAR(now.left() - before.left(), 100, 2) << "the box did not follow the pointer";
+    EXPECT_NEAR(now.top() - before.top(), 80, 2) << "the box did not follow the pointer";
+    EXPECT_EQ(now.size(), before.size());
+    EXPECT_EQ(run->Terminate(), 0);
+}
+
 } // namespace
