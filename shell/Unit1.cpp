@@ -180,7 +180,8 @@ void TForm1::FormCreate()
             Fullscreen1Click();
     }
     StartCursorPos = QCursor::pos();
-    m_pointerStart = std::make_unique<TPointerStart>(StartCursorPos);
+    if (ScreenSaverMode)
+        m_pointerStart = std::make_unique<TPointerStart>(StartCursorPos);
     ArmTimer1();
 }
 
