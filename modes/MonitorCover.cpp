@@ -40,14 +40,15 @@ void TMonitorCover::Follow()
     }
 }
 
-// The main window stays over the monitor the toolkit puts it on: when its
-// monitor goes, that is another, whose clock gives way to it; when its
-// monitor changes size, the window changes with it. Left where it was, it
-// would cover the old place only, and a monitor that comes back there
-// would get a clock under it.
+// The main window, while full screen, stays over the monitor the toolkit
+// puts it on: when its monitor goes, that is another, whose clock gives way
+// to it; when its monitor changes size, the window changes with it. Left
+// where it was, it would cover the old place only, and a monitor that comes
+// back there would get a clock under it. A window whose switch to full
+// screen failed keeps its own size.
 void TMonitorCover::CoverMainMonitor(QScreen* screen)
 {
-    if (!screen)
+    if (!screen || !m_main->isFullScreen())
         return;
     connect(screen, &QScreen::geometryChanged, this, &TMonitorCover::Follow, Qt::UniqueConnection);
     if (m_main->geometry() != screen->geometry())
