@@ -13,6 +13,8 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The real program under weston, drawn into a window of the test's Xvfb:
 // as a Wayland client of its own, and as an X11 client of weston's
@@ -106,31 +108,35 @@ bool IsGold(QRgb p)
     return qRed(p) >= 100 && qBlue(p) * 2 < qRed(p) && qGreen(p) * 10 >= qRed(p) * 6 && qGreen(p) * 100 <= qRed(p) * 85;
 }
 
+// The first and last index whose count reaches the least; -1 for none.
+std::pair<int, int> SpanAtLeast(const std::vector<int>& counts, int least)
+{
+    const auto reaches = [least](int count) { return count >= least; };
+    const auto first = std::find_if(counts.begin(), counts.end(), reaches);
+    if (first == counts.end())
+        return {-1, -1};
+    const auto last = std::find_if(counts.rbegin(), counts.rend(), reaches);
+    return {int(first - counts.begin()), int(counts.rend() - last) - 1};
+}
+
 // Where weston put the window: the box round the dial's gold rim, the rows
 // and columns that cross it, not the small gold of the window's icon.
 QRect GoldRim(const QImage& screen, const QRect& area)
 {
     constexpr int kAcross = 30;
-    int top = -1, bottom = -1, left = -1, right = -1;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        int gold = 0;
-        for (int x = area.left(); x <= area.right(); ++x)
-            gold += IsGold(screen.pixel(x, y));
-        if (gold >= kAcross) {
-            top = top < 0 ? y : top;
-            bottom = y;
+    std::vector<int> rows(area.height()), columns(area.width());
+    for (int y = 0; y < area.height(); ++y) {
+        for (int x = 0; x < area.width(); ++x) {
+            const bool gold = IsGold(screen.pixel(area.topLeft() + QPoint(x, y)));
+            rows[y] += gold;
+            columns[x] += gold;
         }
     }
-    for (int x = area.left(); x <= area.right(); ++x) {
-        int gold = 0;
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            gold += IsGold(screen.pixel(x, y));
-        if (gold >= kAcross) {
-            left = left < 0 ? x : left;
-            right = x;
-        }
-    }
-    return top < 0 || left < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    const auto [top, bottom] = SpanAtLeast(rows, kAcross);
+    const auto [left, right] = SpanAtLeast(columns, kAcross);
+    if (top < 0 || left < 0)
+        return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom)).translated(area.topLeft());
 }
 
 // The window clock as a Wayland client: a dial of 400 pixels wherever the
