@@ -13,8 +13,9 @@ packages=(
   clang libclang-rt-14-dev
   # the screen-saver hosts the clock runs inside
   xscreensaver xsecurelock
-  # the Wayland compositor, its X server for X11 programs, and Qt's Wayland platform
-  weston xwayland qt6-wayland
+  # the Wayland compositors (GNOME's in a session bus of its own), their X
+  # server for X11 programs, and Qt's Wayland platform
+  weston mutter dbus-daemon xwayland qt6-wayland
   # installing and packaging: the checkers of the desktop files, the man
   # page's renderer, and what CPack's Debian generator calls
   desktop-file-utils appstream man-db groff-base dpkg-dev file

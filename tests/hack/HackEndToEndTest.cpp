@@ -1,5 +1,6 @@
 #include "ClockHands.h"
 #include "HostProcess.h"
+#include "Mutter.h"
 #include "PendralProcess.h"
 #include "Screenshot.h"
 #include "WaveBackend.h"
@@ -229,17 +230,26 @@ INSTANTIATE_TEST_SUITE_P(
                                  Named::Nothing, "wayland"}),
     [](const ::testing::TestParamInfo<BadRequest>& info) { return std::string(info.param.name); });
 
-// weston's XWayland, told apart by its monitors' names alone: the session
-// says nothing here.
-TEST(HackOnXWayland, RootIsRefusedWithOneLineAndExitCodeTwo)
+struct Desktop {
+    const char* name;
+    std::function<std::unique_ptr<Compositor>(const XvfbServer&)> start;
+};
+
+void PrintTo(const Desktop& desktop, std::ostream* out) { *out << desktop.name; }
+
+class HackOnXWayland : public ::testing::TestWithParam<Desktop> {};
+
+// The XWayland of weston and of GNOME's mutter, told apart by its monitors'
+// names alone: the session says nothing here.
+TEST_P(HackOnXWayland, RootIsRefusedWithOneLineAndExitCodeTwo)
 {
     XvfbServer xvfb(QSize(1280, 1024));
-    WestonServer weston(xvfb);
-    ASSERT_TRUE(weston.IsRunning()) << weston.Log().toStdString();
+    const std::unique_ptr<Compositor> compositor = GetParam().start(xvfb);
+    ASSERT_TRUE(compositor->IsRunning()) << compositor->Log().toStdString();
     QTemporaryDir folder;
     const QString program = CopyPendralInto(folder.path());
     ASSERT_FALSE(program.isEmpty());
-    QProcessEnvironment env = weston.XWaylandClient();
+    QProcessEnvironment env = compositor->XWaylandClient();
     env.insert(QStringLiteral("ALSOFT_DRIVERS"), QStringLiteral("null"));
     PendralProcess run(program, nullptr, PendralLaunch{{"--root"}, {}, env});
 
@@ -249,5 +259,15 @@ TEST(HackOnXWayland, RootIsRefusedWithOneLineAndExitCodeTwo)
     EXPECT_TRUE(error.startsWith(QLatin1String("pendral: --root: ")) && error.contains(QLatin1String("XWayland")))
         << error.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, HackOnXWayland,
+    ::testing::Values(Desktop{"weston", [](const XvfbServer& xvfb) -> std::unique_ptr<Compositor> {
+                                  return std::make_unique<WestonServer>(xvfb);
+                              }},
+                      Desktop{"mutter", [](const XvfbServer&) -> std::unique_ptr<Compositor> {
+                                  return std::make_unique<MutterServer>();
+                              }}),
+    [](const ::testing::TestParamInfo<Desktop>& info) { return std::string(info.param.name); });
 
 } // namespace
