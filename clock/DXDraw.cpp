@@ -108,9 +108,10 @@ QSize TDXDraw::ControlSize() const
     return QSize(std::max(qRound(width() * ratio), 1), std::max(qRound(height() * ratio), 1));
 }
 
-// A start that fails here waits, as a failed remake after a resize does,
-// for the next size: a control shown too large for a surface starts once
-// it is made smaller.
+// A start on the desktop's display can fail only for want of a surface at
+// this size; it then waits, as a failed remake after a resize does, for the
+// next size: a control shown too large starts once it is made smaller. A
+// full-screen display that could not be had is not asked for again.
 void TDXDraw::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -119,7 +120,7 @@ void TDXDraw::showEvent(QShowEvent* event)
             try {
                 Initialize();
             } catch (const EDXDrawError&) {
-                m_stoppedByResize = true;
+                m_stoppedByResize = !Options.Contains(TDXDrawOption::doFullScreen);
                 throw;
             }
         });

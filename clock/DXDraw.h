@@ -27,7 +27,8 @@ public:
     TDXDrawOptions Options{TDXDrawOption::doAllowReboot, TDXDrawOption::doWaitVBlank, TDXDrawOption::doCenter,
                            TDXDrawOption::doHardware, TDXDrawOption::doSelectDriver};
     // Start by itself when the window is first shown, unless a start was
-    // already attempted; at most once, also when that start fails.
+    // already attempted; at most once, also when that start fails, unless
+    // it failed for want of a surface: the next size that fits starts it.
     bool AutoInitialize = true;
     // The drawing surface follows the control's size.
     bool AutoSize = true;
