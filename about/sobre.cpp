@@ -4,8 +4,10 @@
 #include "FormFont.h"
 #include "LnkLabel.h"
 #include "Shape.h"
+#include "WindowSystem.h"
 #include "filever.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,6 +15,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 Tfsobre* fsobre = nullptr;
 
@@ -147,12 +150,15 @@ void Tfsobre::Button1Click()
     close();
 }
 
+// A Wayland compositor ignores a window's own moves and moves it itself
+// when asked at the press: it then keeps the pointer, and the release
+// never reaches the box.
 void Tfsobre::Shape1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers /*shift*/, int X, int Y)
 {
     if (button != Qt::LeftButton)
         return;
     DragStart = QPoint(X, Y);
-    Dragging = true;
+    Dragging = !(IsOnWayland() && windowHandle() && windowHandle()->startSystemMove());
 }
 
 // The pressed surface keeps getting the moves while the button is held, so
@@ -219,5 +225,20 @@ void Tfsobre::setVisible(bool visible)
         m_shownBefore = true;
         move(DesktopCentred(size()));
     }
+    if (visible && IsOnWayland())
+        BelongToActiveWindow();
     QDialog::setVisible(visible);
+}
+
+// A Wayland compositor places windows itself, and ignores where the box
+// asks to be; it centres a dialog over the window it belongs to where it
+// does that for dialogs. The box is made without an owner, so it names the
+// window it is opened from, the clock's, each time it is shown.
+void Tfsobre::BelongToActiveWindow()
+{
+    QWidget* opener = QApplication::activeWindow();
+    if (!opener || opener == this)
+        return;
+    winId();
+    windowHandle()->setTransientParent(opener->windowHandle());
 }

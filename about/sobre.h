@@ -44,6 +44,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void BelongToActiveWindow();
+
     bool m_shownBefore = false;
 };
 

@@ -108,11 +108,23 @@ QSize TDXDraw::ControlSize() const
     return QSize(std::max(qRound(width() * ratio), 1), std::max(qRound(height() * ratio), 1));
 }
 
+// A start on the desktop's display can fail only for want of a surface at
+// this size; it then waits, as a failed remake after a resize does, for the
+// next size: a control shown too large starts once it is made smaller. A
+// full-screen display that could not be had is not asked for again.
 void TDXDraw::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (AutoInitialize && !m_startAttempted)
-        RunGuarded([this] { Initialize(); });
+    if (AutoInitialize && !m_startAttempted) {
+        RunGuarded([this] {
+            try {
+                Initialize();
+            } catch (const EDXDrawError&) {
+                m_stoppedByResize = !Options.Contains(TDXDrawOption::doFullScreen);
+                throw;
+            }
+        });
+    }
 }
 
 void TDXDraw::resizeEvent(QResizeEvent* event)

@@ -27,7 +27,8 @@ public:
     TDXDrawOptions Options{TDXDrawOption::doAllowReboot, TDXDrawOption::doWaitVBlank, TDXDrawOption::doCenter,
                            TDXDrawOption::doHardware, TDXDrawOption::doSelectDriver};
     // Start by itself when the window is first shown, unless a start was
-    // already attempted; at most once, also when that start fails.
+    // already attempted; at most once, also when that start fails, unless
+    // it failed for want of a surface: the next size that fits starts it.
     bool AutoInitialize = true;
     // The drawing surface follows the control's size.
     bool AutoSize = true;
@@ -109,8 +110,9 @@ private:
     bool m_initialized = false;
     bool m_updating = false;
     bool m_startAttempted = false;
-    // Stopped because the surface for a new size could not be made: the
-    // next size that fits starts the control again.
+    // Stopped, or not started when first shown, because the surface for
+    // the size could not be made: the next size that fits starts the
+    // control again.
     bool m_stoppedByResize = false;
     int m_displayBitCount = 32;
     int m_surfaceWidth = 324;

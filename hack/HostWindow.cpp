@@ -27,32 +27,40 @@ std::uint32_t RootOfDefaultScreen()
 
 // Adds StructureNotify to what this connection already asks of the window:
 // the mask is per client, and on the root window the toolkit has its own.
-// False when there is no such window.
-bool WatchStructure(xcb_connection_t* connection, std::uint32_t id)
+// Nothing when there is no such window; else whether it can be drawn into.
+std::optional<bool> WatchStructure(xcb_connection_t* connection, std::uint32_t id)
 {
     xcb_generic_error_t* error = nullptr;
     xcb_get_window_attributes_reply_t* attributes =
         xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, id), &error);
     std::free(error);
     if (!attributes)
-        return false;
+        return std::nullopt;
     const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    const bool drawable = attributes->_class != XCB_WINDOW_CLASS_INPUT_ONLY;
     std::free(attributes);
     error = xcb_request_check(connection, xcb_change_window_attributes_checked(connection, id, XCB_CW_EVENT_MASK, &mask));
     std::free(error);
-    return error == nullptr;
+    if (error)
+        return std::nullopt;
+    return drawable;
 }
+
+struct Geometry {
+    QSize size;
+    std::uint32_t root;
+};
 
 // Asked after the watch is on, so a window that goes in between is either
 // reported gone here or announced by its DestroyNotify.
-std::optional<QSize> CurrentSize(xcb_connection_t* connection, std::uint32_t id)
+std::optional<Geometry> CurrentGeometry(xcb_connection_t* connection, std::uint32_t id)
 {
     xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
     if (!geometry)
         return std::nullopt;
-    const QSize size(geometry->width, geometry->height);
+    const Geometry result{QSize(geometry->width, geometry->height), geometry->root};
     std::free(geometry);
-    return size;
+    return result;
 }
 
 } // namespace
@@ -62,6 +70,10 @@ bool IsOnX11()
     return QGuiApplication::platformName() == QLatin1String("xcb") && QtConnection();
 }
 
+// The clock's window is made on the toolkit's screen and put inside the
+// host's: a window of another screen cannot take it (the X server refuses
+// the move, and the clock would stand alone over the desktop), nor can an
+// InputOnly one, which shows nothing.
 std::unique_ptr<THostWindow> THostWindow::Open(std::uint32_t id, QString* error)
 {
     xcb_connection_t* connection = IsOnX11() ? QtConnection() : nullptr;
@@ -69,16 +81,23 @@ std::unique_ptr<THostWindow> THostWindow::Open(std::uint32_t id, QString* error)
         *error = QStringLiteral("no X11 display");
         return nullptr;
     }
-    const bool isRoot = id == 0;
-    const std::uint32_t window = isRoot ? RootOfDefaultScreen() : id;
-    std::optional<QSize> size;
-    if (window != 0 && WatchStructure(connection, window))
-        size = CurrentSize(connection, window);
-    if (!size) {
+    const std::uint32_t ownRoot = RootOfDefaultScreen();
+    const std::uint32_t window = id == 0 ? ownRoot : id;
+    const std::optional<bool> drawable = window != 0 ? WatchStructure(connection, window) : std::nullopt;
+    const std::optional<Geometry> geometry = drawable ? CurrentGeometry(connection, window) : std::nullopt;
+    if (!geometry) {
         *error = QStringLiteral("no such window");
         return nullptr;
     }
-    std::unique_ptr<THostWindow> host(new THostWindow(window, isRoot, *size));
+    if (!*drawable) {
+        *error = QStringLiteral("an InputOnly window, which cannot be drawn into");
+        return nullptr;
+    }
+    if (geometry->root != ownRoot) {
+        *error = QStringLiteral("a window on another X screen than the display's default one");
+        return nullptr;
+    }
+    std::unique_ptr<THostWindow> host(new THostWindow(window, window == ownRoot, geometry->size));
     QCoreApplication::instance()->installNativeEventFilter(host.get());
     return host;
 }

@@ -18,11 +18,12 @@ public:
     ~THostWindow() override;
 
     // Starts watching the window with the given id, or the default screen's
-    // root window for 0. Null, with why in error, off X11 or when the server
-    // has no such window.
+    // root window for 0. Null, with why in error, off X11, when the server
+    // has no such window, or when the clock cannot draw into it.
     static std::unique_ptr<THostWindow> Open(std::uint32_t id, QString* error);
 
     std::uint32_t Id() const { return m_id; }
+    // The screen's root window, whether named by its id or asked for.
     bool IsRoot() const { return m_isRoot; }
     QSize Size() const { return m_size; }
 

@@ -28,6 +28,7 @@ void TMonitorCover::Follow()
 {
     const QList<QScreen*> screens = QGuiApplication::screens();
     QScreen* mainScreen = m_main->screen();
+    CoverMainMonitor(mainScreen);
     std::erase_if(m_clocks, [&](const std::unique_ptr<TMonitorClock>& clock) {
         return clock->Monitor() == mainScreen || !screens.contains(clock->Monitor());
     });
@@ -37,6 +38,21 @@ void TMonitorCover::Follow()
         if (screen != mainScreen && !covered)
             m_clocks.push_back(MakeClock(screen));
     }
+}
+
+// The main window, while full screen, stays over the monitor the toolkit
+// puts it on: when its monitor goes, that is another, whose clock gives way
+// to it; when its monitor changes size, the window changes with it. Left
+// where it was, it would cover the old place only, and a monitor that comes
+// back there would get a clock under it. A window whose switch to full
+// screen failed keeps its own size.
+void TMonitorCover::CoverMainMonitor(QScreen* screen)
+{
+    if (!screen || !m_main->isFullScreen())
+        return;
+    connect(screen, &QScreen::geometryChanged, this, &TMonitorCover::Follow, Qt::UniqueConnection);
+    if (m_main->geometry() != screen->geometry())
+        m_main->setGeometry(screen->geometry());
 }
 
 std::unique_ptr<TMonitorClock> TMonitorCover::MakeClock(QScreen* screen)

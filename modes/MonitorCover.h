@@ -16,7 +16,8 @@ class TMonitorClock;
 
 // Every monitor but the main window's gets a clock of its own for the
 // screen-saver run, and keeps it while the monitor is there: monitors that
-// come are covered, monitors that go take their clock with them.
+// come are covered, monitors that go take their clock with them, and the
+// main window keeps covering the monitor it is on.
 class TMonitorCover : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +34,7 @@ public:
 
 private:
     void Follow();
+    void CoverMainMonitor(QScreen* screen);
     std::unique_ptr<TMonitorClock> MakeClock(QScreen* screen);
 
     QWidget* m_main;

@@ -17,8 +17,10 @@ packages=(
   pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus
   # the screen-saver hosts the clock runs inside
   xscreensaver xsecurelock
-  # the window managers full screen is tried under, and xfwm4's session bus
-  openbox xfwm4 wmctrl dbus-daemon
+  # the window managers full screen is tried under, the Wayland compositors
+  # (GNOME's in a session bus of its own), their X server for X11 programs,
+  # and Qt's Wayland platform
+  openbox xfwm4 wmctrl weston mutter dbus-daemon xwayland qt6-wayland
   # installing and packaging: the checkers of the desktop files, the man
   # page's renderer, and what CPack's Debian generator calls
   desktop-file-utils appstream man-db groff-base dpkg-dev file

@@ -6,6 +6,7 @@
 #include "SettingsLocation.h"
 #include "SoundSetting.h"
 #include "TerminationSignals.h"
+#include "WindowSystem.h"
 
 #include <QApplication>
 
@@ -44,6 +45,14 @@ int RunHostMode(int& argc, char** argv, const HostRequest& request)
         if (request.Window == 0)
             return Refuse(QStringLiteral("%1: the screen's root window: %2").arg(request.AskedBy, error), kUsageError);
         return Refuse(QStringLiteral("%1: \"%2\": %3").arg(request.WindowSource, request.WindowText, error),
+                      kUsageError);
+    }
+    // A Wayland desktop never shows its X server's root window: a clock
+    // there would stand over the whole desktop, as a window that nothing
+    // but a signal ends.
+    if (host->IsRoot() && IsOnXWayland()) {
+        return Refuse(QStringLiteral("%1: the root window of a Wayland desktop's X server (XWayland) is never shown")
+                          .arg(request.AskedBy),
                       kUsageError);
     }
 

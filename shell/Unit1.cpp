@@ -14,6 +14,7 @@
 #include "LostDisplay.h"
 #include "MonitorCover.h"
 #include "PlayTick.h"
+#include "PointerStart.h"
 #include "ScreenSaverFlag.h"
 #include "SettingsLocation.h"
 #include "sobre.h"
@@ -205,6 +206,8 @@ void TForm1::FormCreate()
     StartCursorPos = QCursor::pos();
     // A clock that starts silent holds nothing on a sound server.
     DXSound1->SetSilent(!Som1->isChecked());
+    if (ScreenSaverMode)
+        m_pointerStart = std::make_unique<TPointerStart>(StartCursorPos);
     ArmTimer1();
 }
 
@@ -324,11 +327,14 @@ void TForm1::DXDraw1MouseMove(int X, int Y)
 {
     if (!ScreenSaverMode)
         return;
-    // The control's coordinates against a screen position, per axis, as
-    // they come: in full screen the control starts at the screen's corner.
-    if (std::abs(X - StartCursorPos.x()) > 5)
+    // Both in screen coordinates: the control starts at the screen's corner
+    // only on a monitor that stands there.
+    const QPoint at = DXDraw1->mapToGlobal(QPoint(X, Y));
+    if (m_pointerStart && m_pointerStart->TakeAsStart(at))
+        return;
+    if (std::abs(at.x() - StartCursorPos.x()) > 5)
         close();
-    else if (std::abs(Y - StartCursorPos.y()) > 5)
+    else if (std::abs(at.y() - StartCursorPos.y()) > 5)
         close();
 }
 
@@ -341,8 +347,8 @@ void TForm1::EnterScreenSaverMode()
 }
 
 // The other monitors' clocks end the run as this window does: their keys go
-// through this window's key handler, and their pointer moves are measured in
-// this window's control's coordinates, as its own are.
+// through this window's key handler, and their pointer moves through its
+// control's move handler.
 void TForm1::CoverOtherMonitors()
 {
     m_otherMonitors = std::make_unique<TMonitorCover>(this);

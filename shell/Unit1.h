@@ -19,6 +19,7 @@ class TDXSound;
 class TDXWaveList;
 class TClockView;
 class TMonitorCover;
+class TPointerStart;
 struct TimeOfDay;
 
 // State the main window's handlers share for the life of the process.
@@ -87,6 +88,7 @@ private:
     QStringList m_args;
     std::unique_ptr<TClockView> m_view;
     std::unique_ptr<TMonitorCover> m_otherMonitors;
+    std::unique_ptr<TPointerStart> m_pointerStart;
     bool m_centered = false;
     bool m_picturesTaken = false;
 };

@@ -336,6 +336,29 @@ TEST(DXDraw, ASurfaceThatCannotBeMadeAfterAResizeStopsTheControlThroughTheGuard)
 // whole window again under an unfinished handler, and each further resize
 // would open another. The failure is reported once, after the resize, and a
 // size that fits again brings the control and its pictures back by itself.
+// As a host's window can be from the start: the automatic start fails for
+// want of a surface, and the first size that fits starts the control.
+TEST(DXDraw, ShownTooLargeItStartsAtTheFirstSizeThatFits)
+{
+    RecordingGuard guard;
+    QWidget window;
+    auto* control = new TDXDraw(&window);
+    control->Guard = guard.Guard();
+    control->resize(30000, 30000);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(control->Initialized());
+    EXPECT_EQ(guard.messages, QStringList{QStringLiteral("Surface cannot be made")});
+
+    control->resize(30000, 29000);
+    EXPECT_FALSE(control->Initialized());
+    control->resize(120, 90);
+    EXPECT_TRUE(control->Initialized());
+    EXPECT_EQ(control->Surface().Width(), 120);
+    QApplication::processEvents();
+    EXPECT_EQ(guard.messages.size(), 1) << "a size that still did not fit was reported again";
+}
+
 TEST(DXDraw, AResizeTooLargeIsReportedOnceFromTheEventLoopAndASizeThatFitsStartsAgain)
 {
     RecordingGuard guard;

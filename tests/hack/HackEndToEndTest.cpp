@@ -1,8 +1,10 @@
 #include "ClockHands.h"
 #include "HostProcess.h"
+#include "Mutter.h"
 #include "PendralProcess.h"
 #include "Screenshot.h"
 #include "WaveBackend.h"
+#include "Weston.h"
 #include "Xvfb.h"
 
 #include <QDeadlineTimer>
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <ostream>
 
 // The real program as the hack of a host that the test plays itself: it
@@ -92,6 +95,28 @@ TEST_F(HackEndToEnd, DrawsIntoTheGivenWindowFollowsItsSizeAndEndsWithIt)
     EXPECT_FALSE(Clicks(recording.samples).empty()) << "the hack did not tick";
 }
 
+// A window larger than any drawing surface may be: the clock says why in
+// the host's log and waits; the first size that fits starts it.
+TEST_F(HackEndToEnd, AWindowTooLargeForASurfaceStartsTheClockOnceItFits)
+{
+    HostWindow host(server.Display(), QRect(0, 0, 16400, 16400));
+    ASSERT_TRUE(host.IsValid());
+    PendralProcess run(program, &server, PendralLaunch{{"--window-id", host.IdText()}, kHalfPastThree, SilentSound()});
+    const QDeadlineTimer deadline(15000);
+    QByteArray log;
+    while (!log.contains('\n') && !deadline.hasExpired() && run.Process().state() == QProcess::Running) {
+        run.Process().waitForReadyRead(100);
+        log += run.Process().readAllStandardError();
+    }
+    EXPECT_EQ(log, QByteArray("pendral: Surface cannot be made\n"));
+
+    host.Resize(800, 600);
+    const QImage screen = ScreenWhen(server, [](const QImage& s) { return ClockDrawnAt(s, QPoint(400, 300), 600); });
+    ASSERT_TRUE(ClockDrawnAt(screen, QPoint(400, 300), 600)) << "no clock once the window fits";
+    ExpectClockShowsHalfPastThree(screen, QPoint(400, 300), 600);
+    EXPECT_EQ(run.Terminate(), 0);
+}
+
 // With --root alone the clock takes the place of the desktop's background:
 // below every window, without the keyboard, and it ends on SIGINT as on
 // SIGTERM; "nosound" keeps it silent.
@@ -126,38 +151,68 @@ TEST_F(HackEndToEnd, RootAloneDrawsBelowEveryWindowAndEndsOnSigint)
 
 // ---- Requests that cannot be served ----
 
+// A window the test makes for the request to name.
+enum class Named { Nothing, InputOnlyWindow, WindowOfTheSecondScreen };
+
 struct BadRequest {
     const char* name;
-    QStringList args;
+    QStringList args;                // "WINDOW" stands for the named window's id
     const char* environmentWindow;   // nullptr: unset
     const char* platform;            // nullptr: the X server's
     const char* named;               // what the message must name
+    Named window = Named::Nothing;
+    const char* sessionType = nullptr;   // XDG_SESSION_TYPE; nullptr: unset
 };
 
 void PrintTo(const BadRequest& c, std::ostream* out) { *out << c.name; }
 
-class HackBadRequest : public HackEndToEnd, public ::testing::WithParamInterface<BadRequest> {};
+// Two screens, so that a window can stand on the one the program does not use.
+class HackBadRequest : public ::testing::TestWithParam<BadRequest> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.IsRunning());
+        program = CopyPendralInto(folder.path());
+        ASSERT_FALSE(program.isEmpty());
+    }
+
+    XvfbServer server{QSize(1024, 768), 24, 2};
+    QTemporaryDir folder;
+    QString program;
+};
 
 TEST_P(HackBadRequest, EndsWithOneLineAndExitCodeTwo)
 {
     const BadRequest& c = GetParam();
+    std::unique_ptr<HostWindow> host;
+    if (c.window == Named::InputOnlyWindow)
+        host = std::make_unique<HostWindow>(server.Display(), QRect(0, 0, 300, 200), HostWindow::Class::TakesInputOnly);
+    if (c.window == Named::WindowOfTheSecondScreen)
+        host = std::make_unique<HostWindow>(server.Display() + QStringLiteral(".1"), QRect(0, 0, 300, 200));
+    ASSERT_TRUE(!host || host->IsValid());
+    QStringList args = c.args;
+    args.replaceInStrings(QStringLiteral("WINDOW"), host ? host->IdText() : QString());
     QProcessEnvironment env = SilentSound();
     if (c.environmentWindow)
         env.insert(QStringLiteral("XSCREENSAVER_WINDOW"), QString::fromLatin1(c.environmentWindow));
     if (c.platform)
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(c.platform));
-    PendralProcess run(program, &server, PendralLaunch{c.args, {}, env});
+    if (c.sessionType)
+        env.insert(QStringLiteral("XDG_SESSION_TYPE"), QString::fromLatin1(c.sessionType));
+    const std::vector<unsigned long> before = ViewableTopLevels(server.Display());
+    PendralProcess run(program, &server, PendralLaunch{args, {}, env});
 
     EXPECT_EQ(run.WaitForExit(10000), 2);
     const QString error = QString::fromLocal8Bit(run.Process().readAllStandardError());
     EXPECT_TRUE(error.endsWith(u'\n') && error.count(u'\n') == 1) << "not one line: " << error.toStdString();
     EXPECT_TRUE(error.contains(QLatin1String(c.named))) << error.toStdString();
     EXPECT_TRUE(run.Process().readAllStandardOutput().isEmpty());
-    EXPECT_TRUE(ViewableTopLevels(server.Display()).empty()) << "a window was shown";
-    EXPECT_EQ(FolderContents(), QStringList{"pendral"});
+    EXPECT_EQ(ViewableTopLevels(server.Display()), before) << "a window was shown";
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"pendral"});
 }
 
-// 0x1ffffe is an id of the server's own range that it never gave out.
+// 0x1ffffe is an id of the server's own range that it never gave out. On a
+// desktop whose session is Wayland's, the X server is its XWayland.
 INSTANTIATE_TEST_SUITE_P(
     Cases, HackBadRequest,
     ::testing::Values(BadRequest{"environment_junk", {"--root"}, "junk", nullptr, "\"junk\""},
@@ -166,7 +221,53 @@ INSTANTIATE_TEST_SUITE_P(
                       BadRequest{"window_id_of_no_window", {"-window-id", "0x1ffffe"}, nullptr, nullptr,
                                  "\"0x1ffffe\""},
                       BadRequest{"environment_of_no_window", {"--root"}, "2097150", nullptr, "\"2097150\""},
-                      BadRequest{"not_on_x11", {"--root"}, nullptr, "offscreen", "X11"}),
+                      BadRequest{"not_on_x11", {"--root"}, nullptr, "offscreen", "X11"},
+                      BadRequest{"input_only_window", {"--window-id", "WINDOW"}, nullptr, nullptr, "InputOnly",
+                                 Named::InputOnlyWindow},
+                      BadRequest{"window_of_another_screen", {"--window-id", "WINDOW"}, nullptr, nullptr,
+                                 "another X screen", Named::WindowOfTheSecondScreen},
+                      BadRequest{"root_in_a_wayland_session", {"--root"}, nullptr, nullptr, "XWayland",
+                                 Named::Nothing, "wayland"}),
     [](const ::testing::TestParamInfo<BadRequest>& info) { return std::string(info.param.name); });
+
+struct Desktop {
+    const char* name;
+    std::function<std::unique_ptr<Compositor>(const XvfbServer&)> start;
+};
+
+void PrintTo(const Desktop& desktop, std::ostream* out) { *out << desktop.name; }
+
+class HackOnXWayland : public ::testing::TestWithParam<Desktop> {};
+
+// The XWayland of weston and of GNOME's mutter, told apart by its monitors'
+// names alone: the session says nothing here.
+TEST_P(HackOnXWayland, RootIsRefusedWithOneLineAndExitCodeTwo)
+{
+    XvfbServer xvfb(QSize(1280, 1024));
+    const std::unique_ptr<Compositor> compositor = GetParam().start(xvfb);
+    ASSERT_TRUE(compositor->IsRunning()) << compositor->Log().toStdString();
+    QTemporaryDir folder;
+    const QString program = CopyPendralInto(folder.path());
+    ASSERT_FALSE(program.isEmpty());
+    QProcessEnvironment env = compositor->XWaylandClient();
+    env.insert(QStringLiteral("ALSOFT_DRIVERS"), QStringLiteral("null"));
+    PendralProcess run(program, nullptr, PendralLaunch{{"--root"}, {}, env});
+
+    EXPECT_EQ(run.WaitForExit(10000), 2);
+    const QString error = QString::fromLocal8Bit(run.Process().readAllStandardError());
+    EXPECT_EQ(error.count(u'\n'), 1) << error.toStdString();
+    EXPECT_TRUE(error.startsWith(QLatin1String("pendral: --root: ")) && error.contains(QLatin1String("XWayland")))
+        << error.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, HackOnXWayland,
+    ::testing::Values(Desktop{"weston", [](const XvfbServer& xvfb) -> std::unique_ptr<Compositor> {
+                                  return std::make_unique<WestonServer>(xvfb);
+                              }},
+                      Desktop{"mutter", [](const XvfbServer&) -> std::unique_ptr<Compositor> {
+                                  return std::make_unique<MutterServer>();
+                              }}),
+    [](const ::testing::TestParamInfo<Desktop>& info) { return std::string(info.param.name); });
 
 } // namespace

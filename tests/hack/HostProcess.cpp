@@ -15,19 +15,20 @@
 #include <csignal>
 #include <thread>
 
-HostWindow::HostWindow(const QString& display, QRect geometry)
+HostWindow::HostWindow(const QString& display, QRect geometry, Class kind)
 {
     m_display = XOpenDisplay(display.toLocal8Bit().constData());
     if (!m_display)
         return;
     const int screen = DefaultScreen(m_display);
-    m_window = XCreateSimpleWindow(m_display, RootWindow(m_display, screen), geometry.x(), geometry.y(),
-                                   geometry.width(), geometry.height(), 0, WhitePixel(m_display, screen),
-                                   WhitePixel(m_display, screen));
     // Not managed: without a window manager it stays where it is put.
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
-    XChangeWindowAttributes(m_display, m_window, CWOverrideRedirect, &attributes);
+    attributes.background_pixel = WhitePixel(m_display, screen);
+    const bool shows = kind == Class::Plain;
+    m_window = XCreateWindow(m_display, RootWindow(m_display, screen), geometry.x(), geometry.y(), geometry.width(),
+                             geometry.height(), 0, CopyFromParent, shows ? InputOutput : InputOnly, CopyFromParent,
+                             CWOverrideRedirect | (shows ? CWBackPixel : 0), &attributes);
     XMapWindow(m_display, m_window);
     XSync(m_display, False);
 }

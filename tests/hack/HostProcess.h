@@ -13,10 +13,12 @@
 // makes the window the hack draws into, and it watches a hack that another
 // process started.
 
-// A plain X window of the test on the given display, mapped at once.
+// A plain X window of the test on the given display (":N.1" for the second
+// screen), mapped at once; an InputOnly one takes input and shows nothing.
 class HostWindow {
 public:
-    HostWindow(const QString& display, QRect geometry);
+    enum class Class { Plain, TakesInputOnly };
+    HostWindow(const QString& display, QRect geometry, Class kind = Class::Plain);
     ~HostWindow();
     HostWindow(const HostWindow&) = delete;
     HostWindow& operator=(const HostWindow&) = delete;

@@ -11,15 +11,26 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <ostream>
+#include <string>
 
-// The real program on a desk of two monitors side by side, 1024 × 768 each,
-// the left one primary: one X screen split into two RandR monitors.
+// The real program on a desk of two monitors side by side: one X screen
+// split into two RandR monitors, the primary on the left at the screen's
+// origin, or on the right, where a window's own coordinates and the
+// screen's differ.
 namespace {
 
-const QRect kPrimary(0, 0, 1024, 768);
-const QRect kSecond(1024, 0, 1024, 768);
 constexpr int kSettleMs = 1500;
+
+struct Layout {
+    const char* name;
+    QSize monitor;
+    bool primaryOnTheRight;
+};
+
+void PrintTo(const Layout& layout, std::ostream* out) { *out << layout.name; }
 
 bool RandR(const XvfbServer& server, const QStringList& args)
 {
@@ -31,9 +42,17 @@ bool RandR(const XvfbServer& server, const QStringList& args)
     return xrandr.waitForFinished(10000) && xrandr.exitCode() == 0;
 }
 
-bool AddSecondMonitor(const XvfbServer& server)
+// "1920/508x1080/286+1920+0": the size in pixels and in millimetres at
+// 96 dots per inch, and the place.
+QString MonitorGeometry(const QRect& r)
 {
-    return RandR(server, {"--setmonitor", "RIGHT", "1024/270x768/203+1024+0", "none"});
+    return QStringLiteral("%1/%2x%3/%4+%5+%6")
+        .arg(r.width())
+        .arg(r.width() * 254 / 960)
+        .arg(r.height())
+        .arg(r.height() * 254 / 960)
+        .arg(r.x())
+        .arg(r.y());
 }
 
 QStringList PendralWindows(const XvfbServer& server)
@@ -63,20 +82,73 @@ QString WindowAt(const XvfbServer& server, const QStringList& windows, const QRe
     return {};
 }
 
+// The program's windows once one stands on each of the given places, and
+// nothing more; empty on timeout.
+QStringList WaitForWindowsOn(const XvfbServer& server, const QList<QRect>& places, int timeoutMs = 10000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    do {
+        const QStringList windows = PendralWindows(server);
+        const bool each = std::all_of(places.begin(), places.end(),
+                                      [&](const QRect& place) { return !WindowAt(server, windows, place).isEmpty(); });
+        if (each && windows.size() == places.size())
+            return windows;
+        QThread::msleep(100);
+    } while (!deadline.hasExpired());
+    return {};
+}
+
 void MovePointerTo(const XvfbServer& server, QPoint to)
 {
     XdoTool(server, {"mousemove", QString::number(to.x()), QString::number(to.y())});
 }
 
-class TwoMonitors : public ::testing::Test {
+// A clock at half past three in the middle of each place, as high as it.
+void ExpectClocksOn(const XvfbServer& server, const QList<QRect>& places)
+{
+    const QImage screen = ScreenWhen(server, [&](const QImage& s) {
+        return std::all_of(places.begin(), places.end(), [&](const QRect& place) {
+            return ClockDrawnAt(s, place.center() + QPoint(1, 1), place.height());
+        });
+    });
+    for (const QRect& place : places) {
+        ASSERT_TRUE(screen.rect().contains(place));
+        SCOPED_TRACE(MonitorGeometry(place).toStdString());
+        ExpectClockShowsHalfPastThree(screen, place.center() + QPoint(1, 1), place.height());
+    }
+}
+
+class TwoMonitors : public ::testing::TestWithParam<Layout> {
 protected:
+    TwoMonitors()
+        : layout(GetParam())
+        , server(QSize(layout.monitor.width() * 2, layout.monitor.height()))
+        , left(QPoint(0, 0), layout.monitor)
+        , right(QPoint(layout.monitor.width(), 0), layout.monitor)
+        , primary(layout.primaryOnTheRight ? right : left)
+        , second(layout.primaryOnTheRight ? left : right)
+    {
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(server.IsRunning());
-        ASSERT_TRUE(RandR(server, {"--setmonitor", "LEFT", "1024/270x768/203+0+0", "screen"}));
-        ASSERT_TRUE(AddSecondMonitor(server));
+        ASSERT_TRUE(SetPrimary(primary));
+        ASSERT_TRUE(SetSecond());
         program = CopyPendralInto(folder.path());
         ASSERT_FALSE(program.isEmpty());
+    }
+
+    // One of the two holds the screen's output, "screen"; a monitor that
+    // goes with it would bring back the output's own monitor, as wide as
+    // the screen. It is the one that stays.
+    bool SetPrimary(const QRect& place, const char* output = "screen")
+    {
+        return RandR(server, {"--setmonitor", "*MAIN", MonitorGeometry(place), output});
+    }
+    bool SetSecond(const char* output = "none")
+    {
+        return RandR(server, {"--setmonitor", "OTHER", MonitorGeometry(second), output});
     }
 
     std::unique_ptr<PendralProcess> Start(const QStringList& args, const QString& fakeTime = {})
@@ -86,76 +158,139 @@ protected:
         return std::make_unique<PendralProcess>(program, &server, PendralLaunch{args, fakeTime, env});
     }
 
-    XvfbServer server{QSize(2048, 768)};
+    // The run is still going after the settle time.
+    static bool KeepsRunning(PendralProcess& run)
+    {
+        run.Process().waitForFinished(kSettleMs);
+        return run.Process().state() == QProcess::Running;
+    }
+
+    Layout layout;
+    XvfbServer server;
+    QRect left;
+    QRect right;
+    QRect primary;
+    QRect second;
     QTemporaryDir folder;
     QString program;
 };
 
-TEST_F(TwoMonitors, ScreenSaverRunPutsAClockOnEachAndEndsOnAMoveOverTheSecond)
+TEST_P(TwoMonitors, ScreenSaverRunPutsAClockOnEachAndEndsOnAMoveOverTheSecond)
 {
-    const QPoint start = kSecond.topLeft() + QPoint(200, 300);
+    const QPoint start = second.topLeft() + QPoint(200, 300);
     MovePointerTo(server, start);
     auto run = Start({"/S"}, QStringLiteral("2026-12-16 15:30:30"));
-    const QStringList windows = WaitForWindows(server, 2);
-    ASSERT_EQ(windows.size(), 2) << "not one window per monitor";
-    const QString main = WindowAt(server, windows, kPrimary);
-    EXPECT_FALSE(main.isEmpty()) << "the primary monitor is not covered";
-    EXPECT_FALSE(WindowAt(server, windows, kSecond).isEmpty()) << "the second monitor is not covered";
+    const QStringList windows = WaitForWindowsOn(server, {primary, second});
+    ASSERT_EQ(windows.size(), 2) << "not one window on each monitor";
+    const QString main = WindowAt(server, windows, primary);
     EXPECT_EQ(ScreenSaverWindowOnRoot(server), main.toULong()) << "the flag does not name the main window";
-
-    const QImage screen = ScreenWhen(server, [](const QImage& s) {
-        return ClockDrawnAt(s, QPoint(512, 384), 768) && ClockDrawnAt(s, QPoint(1536, 384), 768);
-    });
-    ASSERT_EQ(screen.size(), QSize(2048, 768));
-    {
-        SCOPED_TRACE("primary monitor");
-        ExpectClockShowsHalfPastThree(screen, QPoint(512, 384), 768);
-    }
-    {
-        SCOPED_TRACE("second monitor");
-        ExpectClockShowsHalfPastThree(screen, QPoint(1536, 384), 768);
-    }
+    ExpectClocksOn(server, {primary, second});
 
     // The second monitor goes and comes back: its clock follows.
-    ASSERT_TRUE(RandR(server, {"--delmonitor", "RIGHT"}));
+    ASSERT_TRUE(RandR(server, {"--delmonitor", "OTHER"}));
     EXPECT_EQ(WaitForWindows(server, 1), QStringList{main}) << "the clock stayed on a monitor that went";
-    ASSERT_TRUE(AddSecondMonitor(server));
-    const QStringList again = WaitForWindows(server, 2);
-    EXPECT_FALSE(WindowAt(server, again, kSecond).isEmpty()) << "a monitor that came was not covered";
-    // Covered by a clock, not by a bare window.
-    const QImage back = ScreenWhen(server, [](const QImage& s) { return ClockDrawnAt(s, QPoint(1536, 384), 768); });
-    ASSERT_EQ(back.size(), QSize(2048, 768));
+    ASSERT_TRUE(SetSecond());
+    EXPECT_FALSE(WaitForWindowsOn(server, {primary, second}).isEmpty()) << "a monitor that came was not covered";
     {
+        // Covered by a clock, not by a bare window.
         SCOPED_TRACE("second monitor again");
-        ExpectClockShowsHalfPastThree(back, QPoint(1536, 384), 768);
+        ExpectClocksOn(server, {second});
     }
     QThread::msleep(kSettleMs);
 
     MovePointerTo(server, start + QPoint(5, -5));
-    run->Process().waitForFinished(kSettleMs);
-    EXPECT_EQ(run->Process().state(), QProcess::Running) << "a move of 5 pixels ended the run";
+    EXPECT_TRUE(KeepsRunning(*run)) << "a move of 5 pixels ended the run";
     MovePointerTo(server, start + QPoint(6, 0));
     EXPECT_EQ(run->WaitForExit(), 0);
     EXPECT_EQ(ScreenSaverWindowOnRoot(server), std::nullopt) << "the flag stayed after the run";
 }
 
-TEST_F(TwoMonitors, FullScreenCoversThePrimaryMonitorAndEscapeBringsTheWindowBack)
+// Over the main window itself: its control's coordinates are not the
+// screen's unless its monitor stands at the origin.
+TEST_P(TwoMonitors, ScreenSaverRunMeasuresMovesOverTheMainWindowOnTheScreen)
+{
+    const QPoint start = primary.topLeft() + QPoint(300, 200);
+    MovePointerTo(server, start);
+    auto run = Start({"/S"});
+    ASSERT_EQ(WaitForWindowsOn(server, {primary, second}).size(), 2) << "not one window on each monitor";
+    QThread::msleep(kSettleMs);
+
+    MovePointerTo(server, start + QPoint(1, 0));
+    EXPECT_TRUE(KeepsRunning(*run)) << "a move of 1 pixel ended the run";
+    MovePointerTo(server, start + QPoint(4, -4));
+    EXPECT_TRUE(KeepsRunning(*run)) << "a move of 4 pixels ended the run";
+    MovePointerTo(server, start + QPoint(8, 0));
+    EXPECT_EQ(run->WaitForExit(), 0) << "a move of 8 pixels did not end the run";
+}
+
+// The main window's monitor goes (the window moves to the other one, whose
+// clock gives way) and comes back (and gets a clock): always one clock on
+// each monitor.
+TEST_P(TwoMonitors, ScreenSaverRunKeepsEachMonitorCoveredWhenTheMainOneGoesAndComesBack)
+{
+    ASSERT_TRUE(RandR(server, {"--delmonitor", "MAIN"}));
+    ASSERT_TRUE(RandR(server, {"--delmonitor", "OTHER"}));
+    ASSERT_TRUE(SetSecond("screen"));
+    ASSERT_TRUE(SetPrimary(primary, "none"));
+    MovePointerTo(server, second.topLeft() + QPoint(10, 10));
+    auto run = Start({"/S"}, QStringLiteral("2026-12-16 15:30:30"));
+    ASSERT_EQ(WaitForWindowsOn(server, {primary, second}).size(), 2) << "not one window on each monitor";
+
+    ASSERT_TRUE(RandR(server, {"--delmonitor", "MAIN"}));
+    EXPECT_EQ(WaitForWindowsOn(server, {second}).size(), 1) << "not one window on the monitor left";
+    ASSERT_TRUE(SetPrimary(primary, "none"));
+    EXPECT_EQ(WaitForWindowsOn(server, {primary, second}).size(), 2) << "the monitor that came back is not covered";
+    ExpectClocksOn(server, {primary, second});
+
+    EXPECT_EQ(run->Terminate(), 0);
+}
+
+TEST_P(TwoMonitors, FullScreenCoversThePrimaryMonitorAndEscapeBringsTheWindowBack)
 {
     auto run = Start({"fullscreen", "nosound"});
     const QStringList windows = WaitForWindows(server, 1);
     ASSERT_EQ(windows.size(), 1);
     QThread::msleep(kSettleMs);
-    EXPECT_EQ(WindowGeometry(server, windows.first()), kPrimary);
+    EXPECT_EQ(WindowGeometry(server, windows.first()), primary);
 
     XdoTool(server, {"key", "Escape"});
     QThread::msleep(kSettleMs);
     EXPECT_EQ(PendralWindows(server), windows) << "not the one window";
     const QRect window = WindowGeometry(server, windows.first());
     EXPECT_EQ(window.width(), 400);
-    // Centred on the primary monitor, not on the seam at x = 1024.
-    EXPECT_NEAR(window.center().x(), kPrimary.center().x(), 2);
-    EXPECT_NEAR(window.center().y(), kPrimary.center().y(), 2);
+    // Centred on the primary monitor, not on the seam between the two.
+    EXPECT_NEAR(window.center().x(), primary.center().x(), 2);
+    EXPECT_NEAR(window.center().y(), primary.center().y(), 2);
     EXPECT_EQ(run->Terminate(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, TwoMonitors,
+                         ::testing::Values(Layout{"PrimaryLeft", QSize(1024, 768), false},
+                                           Layout{"PrimaryRight", QSize(1920, 1080), true}),
+                         [](const ::testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
+
+// The one monitor changes its mode, as a user's change of resolution does:
+// the clock's window follows it and the dial fits the new height.
+TEST(OneMonitor, ScreenSaverRunFollowsTheMonitorsNewMode)
+{
+    XvfbServer server(QSize(1280, 1024));
+    ASSERT_TRUE(server.IsRunning());
+    QTemporaryDir folder;
+    const QString program = CopyPendralInto(folder.path());
+    ASSERT_FALSE(program.isEmpty());
+    const QRect smaller(0, 0, 1024, 768);
+    ASSERT_TRUE(RandR(server, {"--newmode", "smaller", "0", "1024", "0", "0", "0", "768", "0", "0", "0"}));
+    ASSERT_TRUE(RandR(server, {"--addmode", "screen", "smaller"}));
+
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("ALSOFT_DRIVERS"), QStringLiteral("null"));
+    PendralProcess run(program, &server, PendralLaunch{{"/S"}, QStringLiteral("2026-12-16 15:30:30"), env});
+    ASSERT_EQ(WaitForWindowsOn(server, {QRect(0, 0, 1280, 1024)}).size(), 1) << "the monitor is not covered";
+
+    ASSERT_TRUE(RandR(server, {"--output", "screen", "--mode", "smaller"}));
+    EXPECT_EQ(WaitForWindowsOn(server, {smaller}).size(), 1) << "the window did not follow the monitor";
+    ExpectClocksOn(server, {smaller});
+    EXPECT_EQ(run.Terminate(), 0);
 }
 
 } // namespace

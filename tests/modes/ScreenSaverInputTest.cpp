@@ -38,14 +38,17 @@ void PrintTo(const MoveCase& c, std::ostream* out)
 class ScreenSaverMove : public MainWindowFixture, public ::testing::WithParamInterface<MoveCase> {};
 
 // The movement goes through the control as the toolkit delivers it, in the
-// control's own coordinates.
+// control's own coordinates, and is measured on the screen: the window
+// stands away from the screen's corner, as on a monitor right of another.
 TEST_P(ScreenSaverMove, ClosesBeyondFivePixelsAlongEitherAxis)
 {
     const MoveCase c = GetParam();
     TForm1 form({});
     ASSERT_TRUE(ShowAndWait(form));
+    form.move(120, 90);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.DXDraw1->mapToGlobal(QPoint(0, 0)).x() >= 120; }, kWaitMs));
     ScreenSaverMode = true;
-    StartCursorPos = kStart;
+    StartCursorPos = form.DXDraw1->mapToGlobal(kStart);
 
     QTest::mouseMove(form.DXDraw1, kStart + QPoint(c.dx, c.dy));
     Settle();

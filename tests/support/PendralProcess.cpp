@@ -62,6 +62,10 @@ PendralProcess::PendralProcess(const QString& program, const XvfbServer* server,
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.remove(QStringLiteral("DISPLAY"));
+    // Run from a Wayland desktop, the tests' own servers are still plain X
+    // servers, unless a test says otherwise.
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("XDG_SESSION_TYPE"));
     if (server) {
         env.insert(QStringLiteral("DISPLAY"), server->Display());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));

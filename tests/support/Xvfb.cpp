@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <csignal>
+#include <vector>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -29,7 +30,7 @@ QString ReadDisplayNumber(int fd, int timeoutMs)
 
 } // namespace
 
-XvfbServer::XvfbServer(QSize size, int depth)
+XvfbServer::XvfbServer(QSize size, int depth, int screens)
     : m_size(size)
 {
     int pipeFds[2];
@@ -37,14 +38,21 @@ XvfbServer::XvfbServer(QSize size, int depth)
         return;
     const QByteArray screen = QStringLiteral("%1x%2x%3").arg(size.width()).arg(size.height()).arg(depth).toLatin1();
     const QByteArray fdText = QByteArray::number(pipeFds[1]);
+    QList<QByteArray> args{"Xvfb", "-displayfd", fdText};
+    for (int number = 0; number < screens; ++number)
+        args << "-screen" << QByteArray::number(number) << screen;
+    args << "-nolisten" << "tcp" << "-noreset";
+    std::vector<char*> argv;
+    for (QByteArray& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
     m_pid = fork();
     if (m_pid == 0) {
         close(pipeFds[0]);
         const int devNull = open("/dev/null", O_RDWR);
         dup2(devNull, STDOUT_FILENO);
         dup2(devNull, STDERR_FILENO);
-        execlp("Xvfb", "Xvfb", "-displayfd", fdText.constData(), "-screen", "0", screen.constData(),
-               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        execvp("Xvfb", argv.data());
         _exit(127);
     }
     close(pipeFds[1]);

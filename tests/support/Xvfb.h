@@ -9,7 +9,8 @@
 // server picks itself, stopped when the object goes.
 class XvfbServer {
 public:
-    explicit XvfbServer(QSize size = {1280, 1024}, int depth = 24);
+    // screens: how many X screens of that size; the first is the default.
+    explicit XvfbServer(QSize size = {1280, 1024}, int depth = 24, int screens = 1);
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;
