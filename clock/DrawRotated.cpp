@@ -182,33 +182,6 @@ bool CanDraw(TPictureCollectionItem& item, int destWidth, int destHeight, int wi
     return pattern.Right > pattern.Left && pattern.Bottom > pattern.Top && LiesInside(pattern, item.Surface());
 }
 
-// The columns of one row a clip leaves, walked top to bottom. A region's
-// rectangles lie in bands of equal rows, top to bottom and left to right in
-// each band, so the band of a row is found by moving on from the last one.
-class ClipRows {
-public:
-    explicit ClipRows(const QRegion& clip) : m_from(clip.begin()), m_end(clip.end()) {}
-
-    // Calls part(first, last) for each run of columns of row py that lies in
-    // the clip and in span. Rows must come in increasing order.
-    template <class Part>
-    void ForEach(int py, TSpan span, const Part& part)
-    {
-        while (m_from != m_end && m_from->bottom() < py)
-            ++m_from;
-        for (const QRect* rect = m_from; rect != m_end && rect->top() <= py; ++rect) {
-            const long long first = std::max<long long>(span.first, rect->left());
-            const long long last = std::min<long long>(span.last, rect->right());
-            if (first <= last)
-                part(first, last);
-        }
-    }
-
-private:
-    const QRect* m_from;
-    const QRect* m_end;
-};
-
 // Where a draw lands: its turned pattern and the rows and columns of the
 // surface it may write.
 struct Placement {
@@ -240,40 +213,40 @@ std::optional<Placement> Placed(TPictureCollectionItem& item, int destWidth, int
 }
 
 // Calls run(py, first, last, u, v) for each run of the draw's rows inside
-// clip (all of them without one), top to bottom, with the source place of
-// the run's first pixel. A clip narrows the rows walked, never a row's own
-// stepping: each pixel samples where the whole draw would have it sample.
+// clip, top to bottom, with the source place of the run's first pixel. A
+// region's rectangles lie in bands of equal rows, top to bottom and left to
+// right in each band, so each row's span is worked out once and the band of
+// a row is found by moving on from the last one. A clip narrows the rows
+// walked, never a row's own stepping: each pixel samples where the whole
+// draw would have it sample.
 template <class Run>
-void ForEachRun(const Placement& placed, const QRegion* clip, const Run& run)
+void ForEachRun(const Placement& placed, const QRegion& clip, const Run& run)
 {
-    TSpan rows = placed.Rows;
-    if (clip) {
-        const QRect bounds = clip->boundingRect();
-        rows.first = std::max<long long>(rows.first, bounds.top());
-        rows.last = std::min<long long>(rows.last, bounds.bottom());
-    }
-    std::optional<ClipRows> clipRows;
-    if (clip)
-        clipRows.emplace(*clip);
-    for (long long py = rows.first; py <= rows.last; ++py) {
+    const QRect bounds = clip.boundingRect();
+    const long long top = std::max<long long>(placed.Rows.first, bounds.top());
+    const long long bottom = std::min<long long>(placed.Rows.last, bounds.bottom());
+    const QRect* band = clip.begin();
+    for (long long py = top; py <= bottom; ++py) {
         TFixedLine u{}, v{};
         const TSpan span = placed.Turned.RowSpan(int(py), placed.Columns, u, v);
         if (span.IsEmpty())
             continue;
-        const auto part = [&](long long first, long long last) {
+        while (band != clip.end() && band->bottom() < py)
+            ++band;
+        for (const QRect* rect = band; rect != clip.end() && rect->top() <= py; ++rect) {
+            const long long first = std::max<long long>(span.first, rect->left());
+            const long long last = std::min<long long>(span.last, rect->right());
+            if (first > last)
+                continue;
             const long long skipped = first - span.first;
             run(py, first, last, TFixedLine{u.Start + u.Step * skipped, u.Step},
                 TFixedLine{v.Start + v.Step * skipped, v.Step});
-        };
-        if (clipRows)
-            clipRows->ForEach(int(py), span, part);
-        else
-            part(span.first, span.last);
+        }
     }
 }
 
 void Draw(TPictureCollectionItem& item, TDirectDrawSurface& dest, int X, int Y, int Width, int Height,
-          int patternIndex, double CenterX, double CenterY, double Angle, const QRegion* clip)
+          int patternIndex, double CenterX, double CenterY, double Angle, const QRegion& clip)
 {
     const std::optional<Placement> placed =
         Placed(item, dest.Width(), dest.Height(), X, Y, Width, Height, patternIndex, CenterX, CenterY, Angle);
@@ -322,15 +295,15 @@ private:
 void DrawRotated(TPictureCollectionItem& item, TDirectDrawSurface& dest, int X, int Y, int Width, int Height,
                  int patternIndex, double CenterX, double CenterY, double Angle)
 {
-    Draw(item, dest, X, Y, Width, Height, patternIndex, CenterX, CenterY, Angle, nullptr);
+    Draw(item, dest, X, Y, Width, Height, patternIndex, CenterX, CenterY, Angle,
+         QRegion(0, 0, dest.Width(), dest.Height()));
 }
 
 void DrawRotatedClipped(TPictureCollectionItem& item, TDirectDrawSurface& dest, int X, int Y, int Width,
                         int Height, int patternIndex, double CenterX, double CenterY, double Angle,
                         const QRegion& clip)
 {
-    if (!clip.isEmpty())
-        Draw(item, dest, X, Y, Width, Height, patternIndex, CenterX, CenterY, Angle, &clip);
+    Draw(item, dest, X, Y, Width, Height, patternIndex, CenterX, CenterY, Angle, clip);
 }
 
 QRegion TurnedPlaces(TPictureCollectionItem& item, int surfaceWidth, int surfaceHeight, int X, int Y, int Width,
@@ -341,7 +314,7 @@ QRegion TurnedPlaces(TPictureCollectionItem& item, int surfaceWidth, int surface
     if (!placed)
         return QRegion();
     Bands bands;
-    ForEachRun(*placed, nullptr, [&bands](long long py, long long first, long long last, TFixedLine, TFixedLine) {
+    ForEachRun(*placed, QRegion(0, 0, surfaceWidth, surfaceHeight), [&bands](long long py, long long first, long long last, TFixedLine, TFixedLine) {
         bands.Add(int(py), int(first), int(last));
     });
     return bands.Region();

@@ -54,6 +54,19 @@ const TScaledPattern& ScaledFor(TPictureCollectionItem& item, int patternIndex, 
     return scaled;
 }
 
+// Copies count pixels but leaves alone each run of Run that holds them
+// already, as a fill leaves alone what holds its value: the black corners
+// round the dial's face stay the system's zero pages on a new surface.
+void CopyChanged(std::uint32_t* to, const std::uint32_t* from, int count)
+{
+    constexpr int Run = 64;
+    for (int x = 0; x < count; x += Run) {
+        const std::size_t bytes = std::size_t(std::min(Run, count - x)) * sizeof(std::uint32_t);
+        if (std::memcmp(to + x, from + x, bytes) != 0)
+            std::memcpy(to + x, from + x, bytes);
+    }
+}
+
 void Draw(TPictureCollectionItem& item, TDirectDrawSurface& dest, const TRect& rect, int patternIndex,
           const TRect* clip)
 {
@@ -74,12 +87,12 @@ void Draw(TPictureCollectionItem& item, TDirectDrawSurface& dest, const TRect& r
     const TScaledPattern& scaled =
         ScaledFor(item, patternIndex, (long long)rect.Right - rect.Left, (long long)rect.Bottom - rect.Top, window);
     const std::uint32_t key = item.Surface().ColorKey;
-    const int width = part.Right - part.Left;
     for (int y = part.Top; y < part.Bottom; ++y) {
         const std::uint32_t* from = &scaled.Pixels[std::size_t(y - top) * window.Width + (part.Left - left)];
         std::uint32_t* to = dest.Row(y) + part.Left;
+        const int width = part.Right - part.Left;
         if (!item.Transparent) {
-            std::memcpy(to, from, std::size_t(width) * sizeof(std::uint32_t));
+            CopyChanged(to, from, width);
             continue;
         }
         for (int x = 0; x < width; ++x)
