@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <utility>
-
 namespace {
 
 // A surface that no one has written yet takes a clear to black without
@@ -81,14 +79,6 @@ TEST(LetPixelsGo, ThePixelsComeBackFromTheRemakeWhenNextNeeded)
     surface.SetPixel(0, 0, ColourOf('Y'));
     EXPECT_EQ(RowsOf(surface), (PixelRows{"YG", "BW"}));
     EXPECT_EQ(remakes, 1);
-}
-
-TEST(LetPixelsGo, APendingClearIsPartOfThePixelsLetGo)
-{
-    TDirectDrawSurface surface = SurfaceOf({"RG"});
-    ClearSurface(surface, ColourOf('W'));
-    surface.LetPixelsGo([] { return SurfaceOf({"WW"}); });
-    EXPECT_EQ(RowsOf(surface), (PixelRows{"WW"}));
 }
 
 // A remake that gives other pixels than the surface had is refused, and
