@@ -314,7 +314,8 @@ QRegion TurnedPlaces(TPictureCollectionItem& item, int surfaceWidth, int surface
     if (!placed)
         return QRegion();
     Bands bands;
-    ForEachRun(*placed, QRegion(0, 0, surfaceWidth, surfaceHeight), [&bands](long long py, long long first, long long last, TFixedLine, TFixedLine) {
+    const QRegion whole(0, 0, surfaceWidth, surfaceHeight);
+    ForEachRun(*placed, whole, [&bands](long long py, long long first, long long last, TFixedLine, TFixedLine) {
         bands.Add(int(py), int(first), int(last));
     });
     return bands.Region();

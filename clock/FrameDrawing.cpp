@@ -20,6 +20,17 @@ QRegion Whole(const TDirectDrawSurface& surface)
     return QRegion(0, 0, surface.Width(), surface.Height());
 }
 
+// What an opaque stretched draw writes whole: its rectangle, when it draws
+// at all. Empty for anything else.
+QRect Covered(const TFrameDrawing::Call* call)
+{
+    if (!call || call->Kind != TFrameDrawing::Call::Stretched || call->Transparent || !call->Item->Initialized()
+        || call->PatternIndex < 0 || call->PatternIndex >= call->Item->PatternCount()
+        || IsEmpty(call->Item->PatternRect(call->PatternIndex)) || IsEmpty(call->Rect))
+        return QRect();
+    return QRect(QPoint(call->Rect.Left, call->Rect.Top), QPoint(call->Rect.Right - 1, call->Rect.Bottom - 1));
+}
+
 } // namespace
 
 bool TFrameDrawing::Call::Repeats(const Call& other) const
@@ -119,16 +130,10 @@ void TFrameDrawing::DrawCall(TDirectDrawSurface& surface, const Call& call, cons
 {
     TPictureCollectionItem* item = call.Item;
     switch (call.Kind) {
-    case Call::Clear: {
-        QRegion cleared = region;
-        if (next && next->Kind == Call::Stretched && !next->Transparent && next->Item->Initialized()
-            && next->PatternIndex >= 0 && next->PatternIndex < next->Item->PatternCount()
-            && !IsEmpty(next->Item->PatternRect(next->PatternIndex)) && !IsEmpty(next->Rect))
-            cleared -= QRect(QPoint(next->Rect.Left, next->Rect.Top), QPoint(next->Rect.Right - 1, next->Rect.Bottom - 1));
-        for (const QRect& part : cleared)
+    case Call::Clear:
+        for (const QRect& part : region.subtracted(Covered(next)))
             surface.Fill(part, call.ClearValue);
         return;
-    }
     case Call::Stretched:
         for (const QRect& part : region)
             ::DrawStretchedClipped(*item, surface, call.Rect, call.PatternIndex,

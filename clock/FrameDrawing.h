@@ -41,7 +41,6 @@ public:
     // counts as all changed.
     void Abandon(TDirectDrawSurface& surface);
 
-private:
     // One recorded draw: what it draws where, and, once drawn, the places a
     // turned draw may have written.
     struct Call {
@@ -60,6 +59,8 @@ private:
         // The same pixels in the same places.
         bool Repeats(const Call& other) const;
     };
+
+private:
     using Frame = std::vector<Call>;
 
     static bool IsClockFrame(const Frame& frame);
