@@ -44,7 +44,6 @@ struct TFixedLine {
     }
 };
 
-
 // Source coordinates are stepped along a row in fixed point with 32 fraction
 // bits. Integer steps make the span of a row exact: the pixels found inside
 // the source are the pixels the loop reads, so the loop needs no bounds test.
@@ -53,19 +52,9 @@ constexpr double FixedOne = 4294967296.0;
 // decision and keeps every sum of two coordinates inside 64 bits.
 constexpr double FixedLimit = 536870912.0;
 
-// Rounds half away from zero, as llround does, without the library call a
-// row would pay twice. A double of 2^52 or more is whole already, and one
-// below converts and comes back exactly, so the remainder is exact.
-long long RoundHalfAway(double value)
-{
-    const long long whole = (long long)value;
-    const double rest = value - double(whole);
-    return whole + (rest >= 0.5) - (rest <= -0.5);
-}
-
 long long ToFixed(double value)
 {
-    return RoundHalfAway(std::clamp(value, -FixedLimit, FixedLimit) * FixedOne);
+    return std::llround(std::clamp(value, -FixedLimit, FixedLimit) * FixedOne);
 }
 
 // The scaled, turned pattern seen from the surface. For a surface pixel
