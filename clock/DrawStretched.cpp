@@ -54,16 +54,19 @@ const TScaledPattern& ScaledFor(TPictureCollectionItem& item, int patternIndex, 
     return scaled;
 }
 
-// Copies count pixels but leaves alone each run of Run that holds them
-// already, as a fill leaves alone what holds its value: the black corners
-// round the dial's face stay the system's zero pages on a new surface.
-void CopyChanged(std::uint32_t* to, const std::uint32_t* from, int count)
+// Copies count pixels, but leaves alone each run of Run black pixels that
+// is black already, as a fill leaves alone what holds its value: the black
+// corners round the dial's face stay the system's zero pages on a new
+// surface. The test of the source stops at its first pixel that is not
+// black, which for most of the dial is its first.
+void CopyPixels(std::uint32_t* to, const std::uint32_t* from, int count)
 {
     constexpr int Run = 64;
+    const auto black = [](std::uint32_t pixel) { return pixel == 0; };
     for (int x = 0; x < count; x += Run) {
-        const std::size_t bytes = std::size_t(std::min(Run, count - x)) * sizeof(std::uint32_t);
-        if (std::memcmp(to + x, from + x, bytes) != 0)
-            std::memcpy(to + x, from + x, bytes);
+        const int n = std::min(Run, count - x);
+        if (!std::all_of(from + x, from + x + n, black) || !std::all_of(to + x, to + x + n, black))
+            std::memcpy(to + x, from + x, std::size_t(n) * sizeof(std::uint32_t));
     }
 }
 
@@ -92,7 +95,7 @@ void Draw(TPictureCollectionItem& item, TDirectDrawSurface& dest, const TRect& r
         std::uint32_t* to = dest.Row(y) + part.Left;
         const int width = part.Right - part.Left;
         if (!item.Transparent) {
-            CopyChanged(to, from, width);
+            CopyPixels(to, from, width);
             continue;
         }
         for (int x = 0; x < width; ++x)
