@@ -1,22 +1,14 @@
 #!/bin/bash
 # What the clock costs while it waits: the built program, the reference
-# bench_ticking_window (a bare Qt window repainting a second hand's places
-# once a second with a plain fill, with the clock's sound cycle: what the
-# toolkit, the X connection and the audio library cost by themselves) and
-# `xclock -update 1`, side by side on one Xvfb, each process's CPU (utime +
-# stime of the whole process, from /proc) over the same window of time, as a
-# share of one core, and its resident memory at the end; beside them the
-# clock's own share, its CPU less the reference's.
+# bench_bare_window (a bare Qt window with a menu: what the toolkit and the X
+# connection cost by themselves) and `xclock -update 1`, side by side on one
+# Xvfb, each process's CPU (utime + stime of the whole process, from /proc)
+# over the same window of time, as a share of one core, and its resident
+# memory at the end.
 #   bench/idle.sh [build folder] [seconds]
 # Then the same on a PulseAudio and a PipeWire of its own (servers.sh);
 # SERVERS=only measures only those, SERVERS=no leaves them out.
 # SETTLE (seconds, default 3) is how long all three run before the measurement.
-# The clock does some one-off work in its first minute (it learns which part
-# of the scaled dial its hands need and lets the rest go); SETTLE=70 leaves
-# that out. Within its first hour the clock may still, at some times of day,
-# grow that part where the minute hand, longer than the second hand, turns
-# past its edge, reading the dial's photograph again; a figure taken then
-# is higher than the clock's cost for the rest of the day.
 set -eu
 build=${1:-build-dev}
 seconds=${2:-60}
@@ -54,7 +46,7 @@ measure() {    # label display size clock-arguments...
     # The reference fills the screen wherever the clock does.
     local whole=
     [ $# -eq 0 ] || whole=fullscreen
-    DISPLAY=":$display" ALSOFT_DRIVERS=${DRIVERS:-null} "$build/bench/bench_ticking_window" $whole >/dev/null 2>&1 &
+    DISPLAY=":$display" "$build/bench/bench_bare_window" $whole >/dev/null 2>&1 &
     local reference=$!
     DISPLAY=":$display" xclock -update 1 >/dev/null 2>&1 &
     local xclock=$!
@@ -69,10 +61,9 @@ measure() {    # label display size clock-arguments...
     c0=$(ticks "$clock"); r0=$(ticks "$reference"); x0=$(ticks "$xclock")
     sleep "$seconds"
     c1=$(ticks "$clock"); r1=$(ticks "$reference"); x1=$(ticks "$xclock")
-    # The clock's own share: what it costs beyond the reference's floor.
-    printf '%-44s pendral %5.2f %% of a core, RSS %3s MiB   reference %5.2f %%, RSS %3s MiB   own %+5.2f %%   xclock %5.2f %%, RSS %3s MiB\n' \
+    printf '%-44s pendral %5.2f %% of a core, RSS %3s MiB   reference %5.2f %%, RSS %3s MiB   xclock %5.2f %%, RSS %3s MiB\n' \
         "$label" "$(share $((c1 - c0)))" "$(rss_mib "$clock")" "$(share $((r1 - r0)))" "$(rss_mib "$reference")" \
-        "$(share $((c1 - c0 - (r1 - r0))))" "$(share $((x1 - x0)))" "$(rss_mib "$xclock")"
+        "$(share $((x1 - x0)))" "$(rss_mib "$xclock")"
     kill "$clock" "$reference" "$xclock" 2>/dev/null || true
     wait "$clock" "$reference" "$xclock" 2>/dev/null || true
 }
@@ -80,7 +71,7 @@ measure() {    # label display size clock-arguments...
 . "$(dirname "$0")/servers.sh"
 if [ "${SERVERS:-}" = only ]; then measure_servers; exit 0; fi
 
-echo "CPU over ${seconds} s after ${settle} s, sound on (goals: window <= 0.15 %, 3840x2160 <= 0.3 %)"
+echo "CPU over ${seconds} s after ${settle} s, sound on (goals: window <= 0.15 %, 3840x2160 <= 0.3 %; RSS <= 48 MiB, <= 120 MiB)"
 measure "400x400 window, device open, tick on" 81 1920x1080
 measure "full screen 1920x1080, device open, tick on" 82 1920x1080 fullscreen
 measure "full screen 3840x2160, device open, tick on" 83 3840x2160 fullscreen

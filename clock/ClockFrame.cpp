@@ -100,5 +100,11 @@ void RunClockFrame(const TimeOfDay& now, int& LastSecond, const std::function<vo
         Swallowed(PlayTick);
     if (!layer.IsReadyToDraw())
         return;
-    Swallowed([&] { DrawClockFace(now, layer); });
+    try {
+        DrawClockFace(now, layer);
+    } catch (...) {
+        // The surface still holds what the frame drew before the error, and
+        // shows it at the next repaint.
+        Swallowed([&] { layer.AbandonFrame(); });
+    }
 }

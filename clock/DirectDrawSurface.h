@@ -2,6 +2,8 @@
 
 #include "Exception.h"
 
+#include <QRect>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -17,10 +19,8 @@ public:
     TDirectDrawSurface() = default;
     // A new surface cleared to device value 0. Raises EDirectDrawSurfaceError
     // "Surface cannot be made" when no memory can hold it. The zeros come
-    // from the system, and a clear to 0 of a surface no one has written does
-    // nothing: a page of the black margins beside a full-screen dial that no
-    // one writes costs no memory where the system reads it as its shared
-    // zero page (see ReleaseBlankPages for where it does not).
+    // from the system: a page no one writes (the black margins beside a
+    // full-screen dial) stays its shared zero page and costs no memory.
     TDirectDrawSurface(int width, int height, int bitCount = 32);
 
     TDirectDrawSurface(TDirectDrawSurface&&) noexcept = default;
@@ -34,31 +34,18 @@ public:
     // The display depth whose pixel format the values follow.
     int BitCount() const { return m_bitCount; }
 
-    // Pixel access. A clear still pending is carried out first, so every
-    // reader and writer sees the surface as the clear left it.
+    // Pixel access; the writers count as writes (see Writes).
     std::uint32_t* Bits() { return Written(); }
-    const std::uint32_t* Bits() const { return Settled(); }
+    const std::uint32_t* Bits() const { return Held(); }
     std::uint32_t* Row(int y) { return Written() + std::size_t(y) * m_width; }
-    const std::uint32_t* Row(int y) const { return Settled() + std::size_t(y) * m_width; }
+    const std::uint32_t* Row(int y) const { return Held() + std::size_t(y) * m_width; }
     std::uint32_t Pixel(int x, int y) const { return Row(y)[x]; }
     void SetPixel(int x, int y, std::uint32_t value) { Row(y)[x] = value; }
 
-    // Every pixel takes the value, but only when next read or written: the
-    // frame's clear is mostly overwritten by the opaque dial at once, and
-    // memory traffic is what a frame costs.
-    void FillLater(std::uint32_t value)
-    {
-        ++m_writes;
-        m_pendingFill = value;
-        m_fillPending = true;
-    }
-    // Takes back a fill not yet carried out, for a caller that knows the
-    // pixels already hold what the fill and the draws after it would leave.
-    void DropPendingFill() { m_fillPending = false; }
-    // For a draw about to write every pixel of the area: a pending fill is
-    // carried out on the rest of the surface only. The area (left, top,
-    // width, height) lies inside the surface.
-    void SettleAround(int left, int top, int width, int height);
+    // Every pixel of part (inside the surface) takes the value. A pixel that
+    // holds it already is not written, so a page of zeros no one wrote stays
+    // the system's.
+    void Fill(const QRect& part, std::uint32_t value);
 
     // Lets the pixels go, keeping everything else (size, depth, key,
     // serial): the next access to them calls remake for a surface of this
@@ -71,13 +58,6 @@ public:
     void LetPixelsGo(Remake remake);
     // Whether the pixels are held now (always, unless let go).
     bool HoldsPixels() const { return !m_remake; }
-
-    // Hands every whole page of pixel memory that holds only zeros back to
-    // the system; it reads as zeros again, so no pixel changes. Reading a
-    // page that was never written makes it resident where the system has
-    // no shared zero page, so black that a full presentation read stays in
-    // memory until this.
-    void ReleaseBlankPages();
 
     // Which surface this is: every surface made gets a new one, and a move
     // takes it along.
@@ -107,32 +87,22 @@ private:
     };
     using Pixels = std::unique_ptr<std::uint32_t[], Unmap>;
 
-    // The pixels are settled on demand, also by readers.
+    // The pixels are taken back from the remake on demand, also by readers.
     mutable Pixels m_pixels{nullptr, Unmap{0}};
-    mutable bool m_fillPending = false;
-    std::uint32_t m_pendingFill = 0;
-    // Every pixel still the system's zero, never written: a clear to 0 has
-    // nothing to do.
-    mutable bool m_pristine = false;
     mutable Remake m_remake;
 
     std::size_t PixelCount() const { return std::size_t(m_width) * m_height; }
-    std::uint32_t* Settled() const
+    std::uint32_t* Held() const
     {
         if (m_remake)
             TakeRemade();
-        if (m_fillPending)
-            SettleAll();
         return m_pixels.get();
     }
     std::uint32_t* Written()
     {
         ++m_writes;
-        std::uint32_t* pixels = Settled();
-        m_pristine = false;
-        return pixels;
+        return Held();
     }
-    void SettleAll() const;
     void TakeRemade() const;
 };
 

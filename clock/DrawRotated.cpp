@@ -1,8 +1,5 @@
 #include "DrawRotated.h"
 
-#include "FixedLine.h"
-#include "KeyedRun.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +7,42 @@
 #include <vector>
 
 namespace {
+
+long long FloorDiv(long long a, long long b)   // b > 0
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+long long CeilDiv(long long a, long long b)    // b > 0
+{
+    return -FloorDiv(-a, b);
+}
+
+// Columns or steps first..last, inclusive; empty when first > last.
+struct TSpan {
+    long long first, last;
+    bool IsEmpty() const { return first > last; }
+};
+
+// One source coordinate along a row: Start + Step·n at the n-th pixel.
+struct TFixedLine {
+    long long Start, Step;
+
+    // The n of span for which low <= Start + Step·n < high, solved exactly.
+    TSpan Inside(long long low, long long high, TSpan span) const
+    {
+        if (Step > 0) {
+            span.first = std::max(span.first, CeilDiv(low - Start, Step));
+            span.last = std::min(span.last, CeilDiv(high - Start, Step) - 1);
+        } else if (Step < 0) {
+            span.first = std::max(span.first, FloorDiv(Start - high, -Step) + 1);
+            span.last = std::min(span.last, FloorDiv(Start - low, -Step));
+        } else if (Start < low || Start >= high) {
+            span.last = span.first - 1;
+        }
+        return span;
+    }
+};
 
 // Source coordinates are stepped along a row in fixed point with 32 fraction
 // bits. Integer steps make the span of a row exact: the pixels found inside
@@ -19,19 +52,9 @@ constexpr double FixedOne = 4294967296.0;
 // decision and keeps every sum of two coordinates inside 64 bits.
 constexpr double FixedLimit = 536870912.0;
 
-// Rounds half away from zero, as llround does, without the library call a
-// row would pay twice. A double of 2^52 or more is whole already, and one
-// below converts and comes back exactly, so the remainder is exact.
-long long RoundHalfAway(double value)
-{
-    const long long whole = (long long)value;
-    const double rest = value - double(whole);
-    return whole + (rest >= 0.5) - (rest <= -0.5);
-}
-
 long long ToFixed(double value)
 {
-    return RoundHalfAway(std::clamp(value, -FixedLimit, FixedLimit) * FixedOne);
+    return std::llround(std::clamp(value, -FixedLimit, FixedLimit) * FixedOne);
 }
 
 // The scaled, turned pattern seen from the surface. For a surface pixel
@@ -49,8 +72,7 @@ public:
           m_centerY(centerY), m_cos(std::cos(angle)), m_sin(std::sin(angle)),
           m_uPerPixel(double(pattern.Right - pattern.Left) / width),
           m_vPerPixel(double(pattern.Bottom - pattern.Top) / height), m_uStep(m_cos * m_uPerPixel),
-          m_vStep(-m_sin * m_vPerPixel), m_uStepFixed(ToFixed(m_uStep)), m_vStepFixed(ToFixed(m_vStep)),
-          m_uStepInverse(1 / double(m_uStepFixed)), m_vStepInverse(1 / double(m_vStepFixed))
+          m_vStep(-m_sin * m_vPerPixel), m_uStepFixed(ToFixed(m_uStep)), m_vStepFixed(ToFixed(m_vStep))
     {
     }
 
@@ -87,8 +109,8 @@ public:
         u = TFixedLine{ToFixed(uFirst), m_uStepFixed};
         v = TFixedLine{ToFixed(vFirst), m_vStepFixed};
         TSpan steps{0, columns.last - columns.first};
-        steps = u.InsideGuessed(Fixed(m_sampled.Left), Fixed(m_sampled.Right), steps, m_uStepInverse);
-        steps = v.InsideGuessed(Fixed(m_sampled.Top), Fixed(m_sampled.Bottom), steps, m_vStepInverse);
+        steps = u.Inside(Fixed(m_sampled.Left), Fixed(m_sampled.Right), steps);
+        steps = v.Inside(Fixed(m_sampled.Top), Fixed(m_sampled.Bottom), steps);
         if (steps.IsEmpty())
             return steps;
         u.Start += u.Step * steps.first;
@@ -110,184 +132,27 @@ private:
     double m_centerX, m_centerY, m_cos, m_sin;
     double m_uPerPixel, m_vPerPixel;
     // Along a row, in source pixels per surface pixel, as doubles and in
-    // fixed point, and the fixed steps' inverses.
+    // fixed point.
     double m_uStep, m_vStep;
     long long m_uStepFixed, m_vStepFixed;
-    double m_uStepInverse, m_vStepInverse;
 };
 
-// One run of an opaque draw: every pixel takes its sample.
-void DrawSpan(std::uint32_t* to, long long count, const TDirectDrawSurface& source, TFixedLine u, TFixedLine v)
+// One run of a draw: every pixel takes its sample, but where a keyed
+// picture shows the key.
+void DrawSpan(std::uint32_t* to, long long count, const TDirectDrawSurface& source, TFixedLine u, TFixedLine v,
+              bool keyed)
 {
     const std::uint32_t* pixels = source.Bits();
     const long long stride = source.Width();
+    const std::uint32_t key = source.ColorKey;
     long long uAt = u.Start, vAt = v.Start;
     for (long long i = 0; i < count; ++i) {
-        to[i] = pixels[(vAt >> 32) * stride + (uAt >> 32)];
+        const std::uint32_t pixel = pixels[(vAt >> 32) * stride + (uAt >> 32)];
+        if (!keyed || pixel != key)
+            to[i] = pixel;
         uAt += u.Step;
         vAt += v.Step;
     }
-}
-
-// A keyed picture cut into bands of a few rows, each narrowed to the columns
-// that hold something other than the key. A turned hand is mostly key around
-// a thin rod, so a row need only be walked where its samples fall in a band.
-struct KeyedBands {
-    static constexpr int Rows = 16;
-    // Runs of at least this many pixels are cut part by part.
-    static constexpr long long RunInParts = 64;
-    std::vector<TRect> bands;   // top to bottom from the sampled part's top; Left >= Right when all key
-    // For each band, the last band of its part: bands of about one width
-    // make a part, and a row is cut to each part it crosses on its own, so
-    // a thin rod beside a wide boss is not walked as wide as the boss.
-    std::vector<int> partEnd;
-};
-
-// A new part starts where a band is more than twice as wide, or less than
-// half as wide, as a band already in the part. A band of key alone goes
-// with the part before it (the first part, at the top).
-void MarkParts(KeyedBands& keyed)
-{
-    const int count = int(keyed.bands.size());
-    keyed.partEnd.assign(count, count - 1);
-    int start = 0, narrowest = 0, widest = 0;
-    for (int index = 0; index < count; ++index) {
-        const int width = std::max(keyed.bands[index].Right - keyed.bands[index].Left, 0);
-        if (width == 0)
-            continue;
-        if (widest > 0 && width <= 2 * narrowest && 2 * width >= widest) {
-            narrowest = std::min(narrowest, width);
-            widest = std::max(widest, width);
-            continue;
-        }
-        if (widest > 0) {
-            std::fill(keyed.partEnd.begin() + start, keyed.partEnd.begin() + index, index - 1);
-            start = index;
-        }
-        narrowest = widest = width;
-    }
-}
-
-KeyedBands MakeKeyedBands(const TDirectDrawSurface& source, const TRect& sampled)
-{
-    KeyedBands made;
-    const std::uint32_t key = source.ColorKey;
-    for (int top = sampled.Top; top < sampled.Bottom; top += KeyedBands::Rows) {
-        const int bottom = std::min(top + KeyedBands::Rows, sampled.Bottom);
-        int left = sampled.Right, right = sampled.Left;
-        for (int y = top; y < bottom; ++y) {
-            const std::uint32_t* row = source.Row(y);
-            int x = sampled.Left;
-            while (x < left && row[x] == key)
-                ++x;
-            left = std::min(left, x);
-            int end = sampled.Right;
-            while (end > right && row[end - 1] == key)
-                --end;
-            right = std::max(right, end);
-        }
-        made.bands.push_back(TRect{left, top, right, bottom});
-    }
-    MarkParts(made);
-    return made;
-}
-
-// The bands of the pictures drawn lately, made once per picture: a surface
-// is known by its serial, and any write to it since makes new bands.
-const KeyedBands& BandsOf(const TDirectDrawSurface& source, const TRect& sampled)
-{
-    struct Entry {
-        std::uint64_t serial, writes;
-        std::uint32_t key;
-        TRect sampled;
-        KeyedBands bands;
-    };
-    thread_local std::vector<Entry> entries;
-    thread_local std::size_t next = 0;
-    for (const Entry& entry : entries)
-        if (entry.serial == source.Serial() && entry.writes == source.Writes() && entry.key == source.ColorKey
-            && entry.sampled.Left == sampled.Left && entry.sampled.Top == sampled.Top
-            && entry.sampled.Right == sampled.Right && entry.sampled.Bottom == sampled.Bottom)
-            return entry.bands;
-    // A few pictures are drawn turned in any frame; a short list of them,
-    // the oldest replaced first, keeps stale bands from piling up.
-    constexpr std::size_t Kept = 8;
-    Entry made{source.Serial(), source.Writes(), source.ColorKey, sampled, MakeKeyedBands(source, sampled)};
-    if (entries.size() < Kept) {
-        entries.push_back(std::move(made));
-        return entries.back().bands;
-    }
-    Entry& replaced = entries[next];
-    next = (next + 1) % Kept;
-    replaced = std::move(made);
-    return replaced.bands;
-}
-
-// The bands from..through of one part, both holding more than the key, as
-// crossed by one row's run: the run is cut once, to the hull of those
-// bands, since a cut costs more than the few key pixels the hull adds. The
-// part written is merged into `written`, in the run's steps.
-void DrawKeyedPart(std::uint32_t* to, long long count, const TDirectDrawSurface& source, const KeyedBands& keyed,
-                   int from, int through, TFixedLine u, TFixedLine v, TWrittenPart& written)
-{
-    int left = keyed.bands[from].Left, right = keyed.bands[from].Right;
-    for (int index = from + 1; index <= through; ++index) {
-        if (keyed.bands[index].Left < keyed.bands[index].Right) {
-            left = std::min(left, keyed.bands[index].Left);
-            right = std::max(right, keyed.bands[index].Right);
-        }
-    }
-    // Only a run that reaches past the part's rows or the hull's columns
-    // needs the exact cut, with its division.
-    TSpan steps{0, count - 1};
-    const long long vFirst = v.Start >> 32, vLast = (v.Start + v.Step * (count - 1)) >> 32;
-    const int top = keyed.bands[from].Top, bottom = keyed.bands[through].Bottom;
-    if (std::min(vFirst, vLast) < top || std::max(vFirst, vLast) >= bottom)
-        steps = v.Inside((long long)top << 32, (long long)bottom << 32, steps);
-    const long long uFirst = u.Start >> 32, uLast = (u.Start + u.Step * (count - 1)) >> 32;
-    if (std::min(uFirst, uLast) < left || std::max(uFirst, uLast) >= right)
-        steps = u.Inside((long long)left << 32, (long long)right << 32, steps);
-    if (steps.IsEmpty())
-        return;
-    const TWrittenPart part =
-        DrawKeyedRun(TKeyedRun{to + steps.first, steps.last - steps.first + 1, source.Bits(), source.Width(),
-                               source.Height(), u.Start + u.Step * steps.first, u.Step,
-                               v.Start + v.Step * steps.first, v.Step, source.ColorKey});
-    if (part.First <= part.Last) {
-        written.First = std::min(written.First, steps.first + part.First);
-        written.Last = std::max(written.Last, steps.first + part.Last);
-    }
-}
-
-// One row of a keyed draw, walked only where its samples fall in the bands
-// it crosses, a part of bands at a time. Each pixel keeps the sample the
-// whole row's stepping gives it. The span told as written is only what the
-// runs wrote: the key the hulls add at their ends need not be put back or
-// shown.
-void DrawKeyedRow(std::uint32_t* to, long long count, const TDirectDrawSurface& source, const KeyedBands& keyed,
-                  const TRect& sampled, TFixedLine u, TFixedLine v, int firstColumn, int row, const TWrittenSpans& written)
-{
-    const long long vFirst = v.Start >> 32, vLast = (v.Start + v.Step * (count - 1)) >> 32;
-    const int last = int(keyed.bands.size()) - 1;
-    int from = std::clamp(int((std::min(vFirst, vLast) - sampled.Top) / KeyedBands::Rows), 0, last);
-    int through = std::clamp(int((std::max(vFirst, vLast) - sampled.Top) / KeyedBands::Rows), 0, last);
-    TWrittenPart drawn{count, -1};
-    // A short run is walked through every part it crosses at once: a cut
-    // costs more than the few gathers it could save there.
-    const bool inParts = count >= KeyedBands::RunInParts;
-    while (from <= through) {
-        int end = inParts ? std::min(keyed.partEnd[from], through) : through;
-        while (from <= end && keyed.bands[from].Left >= keyed.bands[from].Right)
-            ++from;
-        const int next = end + 1;
-        while (end >= from && keyed.bands[end].Left >= keyed.bands[end].Right)
-            --end;
-        if (from <= end)
-            DrawKeyedPart(to, count, source, keyed, from, end, u, v, drawn);
-        from = next;
-    }
-    if (written && drawn.First <= drawn.Last)
-        written(row, int(firstColumn + drawn.First), int(firstColumn + drawn.Last));
 }
 
 bool LiesInside(const TRect& pattern, const TDirectDrawSurface& surface)
@@ -295,40 +160,6 @@ bool LiesInside(const TRect& pattern, const TDirectDrawSurface& surface)
     return pattern.Left >= 0 && pattern.Top >= 0 && pattern.Right <= surface.Width()
         && pattern.Bottom <= surface.Height();
 }
-
-// Where a draw's pixels go: a surface, or a box of a surface's pixels kept
-// apart from it. Only pixels inside the box are ever written; the surface's
-// size still bounds the draw, so each pixel samples as it would on it.
-class Target {
-public:
-    explicit Target(TDirectDrawSurface& surface)
-        : m_surface(&surface), m_width(surface.Width()), m_height(surface.Height()),
-          m_box(0, 0, surface.Width(), surface.Height())
-    {
-    }
-    explicit Target(const TDetachedPixels& detached)
-        : m_width(detached.SurfaceWidth), m_height(detached.SurfaceHeight), m_box(detached.Box),
-          m_pixels(detached.Pixels)
-    {
-    }
-
-    int Width() const { return m_width; }
-    int Height() const { return m_height; }
-    const QRect& Box() const { return m_box; }
-    // The pixel (px, py), which lies in the box.
-    std::uint32_t* At(long long py, long long px) const
-    {
-        if (m_surface)
-            return m_surface->Row(int(py)) + px;
-        return m_pixels + (py - m_box.top()) * m_box.width() + (px - m_box.left());
-    }
-
-private:
-    TDirectDrawSurface* m_surface = nullptr;
-    int m_width, m_height;
-    QRect m_box;
-    std::uint32_t* m_pixels = nullptr;
-};
 
 bool CanDraw(TPictureCollectionItem& item, int destWidth, int destHeight, int width, int height, int patternIndex)
 {
@@ -340,46 +171,18 @@ bool CanDraw(TPictureCollectionItem& item, int destWidth, int destHeight, int wi
     return pattern.Right > pattern.Left && pattern.Bottom > pattern.Top && LiesInside(pattern, item.Surface());
 }
 
-// The columns of one row a clip leaves, walked top to bottom. A region's
-// rectangles lie in bands of equal rows, top to bottom and left to right in
-// each band, so the band of a row is found by moving on from the last one.
-class ClipRows {
-public:
-    explicit ClipRows(const QRegion& clip) : m_from(clip.begin()), m_end(clip.end()) {}
-
-    // Calls part(first, last) for each run of columns of row py that lies in
-    // the clip and in span. Rows must come in increasing order.
-    template <class Part>
-    void ForEach(int py, TSpan span, const Part& part)
-    {
-        while (m_from != m_end && m_from->bottom() < py)
-            ++m_from;
-        for (const QRect* rect = m_from; rect != m_end && rect->top() <= py; ++rect) {
-            const long long first = std::max<long long>(span.first, rect->left());
-            const long long last = std::min<long long>(span.last, rect->right());
-            if (first <= last)
-                part(first, last);
-        }
-    }
-
-private:
-    const QRect* m_from;
-    const QRect* m_end;
-};
-
-// Where a draw lands: its turned pattern, the part of the picture it samples,
-// and the rows and columns of the target it may write.
+// Where a draw lands: its turned pattern and the rows and columns of the
+// surface it may write.
 struct Placement {
     TurnedPattern Turned;
-    TRect Sampled;
     TSpan Columns, Rows;
 };
 
 // None when the draw writes nothing.
-std::optional<Placement> Placed(TPictureCollectionItem& item, const Target& dest, int X, int Y, int Width, int Height,
-                                int patternIndex, double CenterX, double CenterY, double Angle)
+std::optional<Placement> Placed(TPictureCollectionItem& item, int destWidth, int destHeight, int X, int Y, int Width,
+                                int Height, int patternIndex, double CenterX, double CenterY, double Angle)
 {
-    if (!CanDraw(item, dest.Width(), dest.Height(), Width, Height, patternIndex))
+    if (!CanDraw(item, destWidth, destHeight, Width, Height, patternIndex))
         return std::nullopt;
     // No placement follows from a coordinate that is not a number.
     if (!std::isfinite(CenterX) || !std::isfinite(CenterY) || !std::isfinite(Angle))
@@ -393,95 +196,118 @@ std::optional<Placement> Placed(TPictureCollectionItem& item, const Target& dest
         return std::nullopt;
     const TurnedPattern turned(pattern, sampled, X, Y, Width, Height, CenterX, CenterY, Angle);
     TSpan columns, rows;
-    if (!turned.CoveredBox(dest.Width(), dest.Height(), columns, rows))
+    if (!turned.CoveredBox(destWidth, destHeight, columns, rows))
         return std::nullopt;
-    const QRect& box = dest.Box();
-    columns = TSpan{std::max<long long>(columns.first, box.left()), std::min<long long>(columns.last, box.right())};
-    rows = TSpan{std::max<long long>(rows.first, box.top()), std::min<long long>(rows.last, box.bottom())};
-    if (columns.IsEmpty() || rows.IsEmpty())
-        return std::nullopt;
-    return Placement{turned, sampled, columns, rows};
+    return Placement{turned, columns, rows};
 }
 
-void Draw(TPictureCollectionItem& item, const Target& dest, int X, int Y, int Width, int Height, int patternIndex,
-          double CenterX, double CenterY, double Angle, const QRegion* clip, const TWrittenSpans& written)
+// Calls run(py, first, last, u, v) for each run of the draw's rows inside
+// clip, top to bottom, with the source place of the run's first pixel. A
+// region's rectangles lie in bands of equal rows, top to bottom and left to
+// right in each band, so each row's span is worked out once and the band of
+// a row is found by moving on from the last one. A clip narrows the rows
+// walked, never a row's own stepping: each pixel samples where the whole
+// draw would have it sample.
+template <class Run>
+void ForEachRun(const Placement& placed, const QRegion& clip, const Run& run)
 {
-    const std::optional<Placement> placed =
-        Placed(item, dest, X, Y, Width, Height, patternIndex, CenterX, CenterY, Angle);
-    if (!placed)
-        return;
-    const TRect& sampled = placed->Sampled;
-    const TSpan columns = placed->Columns;
-    TSpan rows = placed->Rows;
-    // A clip narrows the rows walked, never a row's own stepping: each pixel
-    // samples where the whole draw would have it sample.
-    if (clip) {
-        const QRect bounds = clip->boundingRect();
-        rows.first = std::max<long long>(rows.first, bounds.top());
-        rows.last = std::min<long long>(rows.last, bounds.bottom());
-    }
-    const TDirectDrawSurface& source = item.Surface();
-    const KeyedBands* keyed = item.Transparent ? &BandsOf(source, sampled) : nullptr;
-    std::optional<ClipRows> clipRows;
-    if (clip)
-        clipRows.emplace(*clip);
-    for (long long py = rows.first; py <= rows.last; ++py) {
+    const QRect bounds = clip.boundingRect();
+    const long long top = std::max<long long>(placed.Rows.first, bounds.top());
+    const long long bottom = std::min<long long>(placed.Rows.last, bounds.bottom());
+    const QRect* band = clip.begin();
+    for (long long py = top; py <= bottom; ++py) {
         TFixedLine u{}, v{};
-        const TSpan span = placed->Turned.RowSpan(int(py), columns, u, v);
+        const TSpan span = placed.Turned.RowSpan(int(py), placed.Columns, u, v);
         if (span.IsEmpty())
             continue;
-        const auto drawPart = [&](long long first, long long last) {
-            const long long skipped = first - span.first, count = last - first + 1;
-            const TFixedLine partU{u.Start + u.Step * skipped, u.Step}, partV{v.Start + v.Step * skipped, v.Step};
-            std::uint32_t* to = dest.At(py, first);
-            if (item.Transparent) {
-                DrawKeyedRow(to, count, source, *keyed, sampled, partU, partV, int(first), int(py), written);
-                return;
-            }
-            if (written)
-                written(int(py), int(first), int(last));
-            DrawSpan(to, count, source, partU, partV);
-        };
-        if (clipRows)
-            clipRows->ForEach(int(py), span, drawPart);
-        else
-            drawPart(span.first, span.last);
+        while (band != clip.end() && band->bottom() < py)
+            ++band;
+        for (const QRect* rect = band; rect != clip.end() && rect->top() <= py; ++rect) {
+            const long long first = std::max<long long>(span.first, rect->left());
+            const long long last = std::min<long long>(span.last, rect->right());
+            if (first > last)
+                continue;
+            const long long skipped = first - span.first;
+            run(py, first, last, TFixedLine{u.Start + u.Step * skipped, u.Step},
+                TFixedLine{v.Start + v.Step * skipped, v.Step});
+        }
     }
 }
+
+void Draw(TPictureCollectionItem& item, TDirectDrawSurface& dest, int X, int Y, int Width, int Height,
+          int patternIndex, double CenterX, double CenterY, double Angle, const QRegion& clip)
+{
+    const std::optional<Placement> placed =
+        Placed(item, dest.Width(), dest.Height(), X, Y, Width, Height, patternIndex, CenterX, CenterY, Angle);
+    if (!placed)
+        return;
+    const TDirectDrawSurface& source = item.Surface();
+    ForEachRun(*placed, clip, [&](long long py, long long first, long long last, TFixedLine u, TFixedLine v) {
+        DrawSpan(dest.Row(int(py)) + first, last - first + 1, source, u, v, item.Transparent);
+    });
+}
+
+// The spans of one turned draw, gathered into bands of rows. The rows come
+// top to bottom, so a band is only ever added at the end.
+class Bands {
+public:
+    void Add(int row, int first, int last)
+    {
+        const int index = row / BandRows;
+        if (m_bands.empty() || m_bands.back().index != index) {
+            m_bands.push_back(Band{index, row, row, first, last});
+            return;
+        }
+        Band& band = m_bands.back();
+        band.bottom = row;
+        band.first = std::min(band.first, first);
+        band.last = std::max(band.last, last);
+    }
+
+    QRegion Region() const
+    {
+        QRegion region;
+        for (const Band& band : m_bands)
+            region += QRect(QPoint(band.first, band.top), QPoint(band.last, band.bottom));
+        return region;
+    }
+
+private:
+    struct Band {
+        int index, top, bottom, first, last;
+    };
+    std::vector<Band> m_bands;
+};
 
 } // namespace
 
 void DrawRotated(TPictureCollectionItem& item, TDirectDrawSurface& dest, int X, int Y, int Width, int Height,
-                 int patternIndex, double CenterX, double CenterY, double Angle, const TWrittenSpans& written)
+                 int patternIndex, double CenterX, double CenterY, double Angle)
 {
-    Draw(item, Target(dest), X, Y, Width, Height, patternIndex, CenterX, CenterY, Angle, nullptr, written);
+    Draw(item, dest, X, Y, Width, Height, patternIndex, CenterX, CenterY, Angle,
+         QRegion(0, 0, dest.Width(), dest.Height()));
 }
 
 void DrawRotatedClipped(TPictureCollectionItem& item, TDirectDrawSurface& dest, int X, int Y, int Width,
                         int Height, int patternIndex, double CenterX, double CenterY, double Angle,
                         const QRegion& clip)
 {
-    if (!clip.isEmpty())
-        Draw(item, Target(dest), X, Y, Width, Height, patternIndex, CenterX, CenterY, Angle, &clip, {});
+    Draw(item, dest, X, Y, Width, Height, patternIndex, CenterX, CenterY, Angle, clip);
 }
 
-QRect TurnedBox(TPictureCollectionItem& item, int surfaceWidth, int surfaceHeight, int X, int Y, int Width,
-                int Height, int patternIndex, double CenterX, double CenterY, double Angle)
+QRegion TurnedPlaces(TPictureCollectionItem& item, int surfaceWidth, int surfaceHeight, int X, int Y, int Width,
+                     int Height, int patternIndex, double CenterX, double CenterY, double Angle)
 {
-    const Target whole(TDetachedPixels{surfaceWidth, surfaceHeight, QRect(0, 0, surfaceWidth, surfaceHeight), nullptr});
     const std::optional<Placement> placed =
-        Placed(item, whole, X, Y, Width, Height, patternIndex, CenterX, CenterY, Angle);
+        Placed(item, surfaceWidth, surfaceHeight, X, Y, Width, Height, patternIndex, CenterX, CenterY, Angle);
     if (!placed)
-        return QRect();
-    return QRect(QPoint(int(placed->Columns.first), int(placed->Rows.first)),
-                 QPoint(int(placed->Columns.last), int(placed->Rows.last)));
-}
-
-void DrawRotatedDetached(TPictureCollectionItem& item, const TDetachedPixels& dest, int X, int Y, int Width,
-                         int Height, int patternIndex, double CenterX, double CenterY, double Angle)
-{
-    if (!dest.Box.isEmpty())
-        Draw(item, Target(dest), X, Y, Width, Height, patternIndex, CenterX, CenterY, Angle, nullptr, {});
+        return QRegion();
+    Bands bands;
+    const QRegion whole(0, 0, surfaceWidth, surfaceHeight);
+    ForEachRun(*placed, whole, [&bands](long long py, long long first, long long last, TFixedLine, TFixedLine) {
+        bands.Add(int(py), int(first), int(last));
+    });
+    return bands.Region();
 }
 
 double TurnOfSteps(int Angle)
@@ -491,7 +317,7 @@ double TurnOfSteps(int Angle)
 }
 
 void DrawRotatedSteps(TPictureCollectionItem& item, TDirectDrawSurface& dest, int X, int Y, int Width, int Height,
-                      int patternIndex, double CenterX, double CenterY, int Angle, const TWrittenSpans& written)
+                      int patternIndex, double CenterX, double CenterY, int Angle)
 {
-    DrawRotated(item, dest, X, Y, Width, Height, patternIndex, CenterX, CenterY, TurnOfSteps(Angle), written);
+    DrawRotated(item, dest, X, Y, Width, Height, patternIndex, CenterX, CenterY, TurnOfSteps(Angle));
 }

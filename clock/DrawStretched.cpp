@@ -1,10 +1,13 @@
 #include "DrawStretched.h"
 
-#include "KeyedRun.h"
-#include "ScaledCopy.h"
+#include "PatternScaler.h"
 
 #include <algorithm>
 #include <cstring>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -24,35 +27,51 @@ TWindow VisibleWindow(const TRect& rect, int surfaceWidth, int surfaceHeight)
     return TWindow{left - rect.Left, top - rect.Top, int(right - left), int(bottom - top)};
 }
 
-// The kept part of the scaled window lies on the surface with its top-left
-// corner at (left, top); only its pixels inside part (surface coordinates)
-// are copied.
-void CopyOpaque(const TScaledPattern& scaled, TDirectDrawSurface& dest, int left, int top, const TRect& part)
+// The item's scaled copy of the window, resampled when the picture, pattern,
+// filter, rectangle size or visible part changed since the item's last
+// stretched draw. An opaque picture's own pixels are then let go where they
+// can be read again: every draw is served from the copy until the rectangle
+// changes. Reading the picture again may fail; the copy then stays as it was.
+const TScaledPattern& ScaledFor(TPictureCollectionItem& item, int patternIndex, long long rectWidth,
+                                long long rectHeight, const TWindow& window)
 {
-    const int width = part.Right - part.Left;
-    for (int y = part.Top; y < part.Bottom; ++y)
-        std::memcpy(dest.Row(y) + part.Left,
-                    &scaled.Pixels[std::size_t(y - top) * scaled.Kept.Width + (part.Left - left)],
-                    std::size_t(width) * sizeof(std::uint32_t));
+    TScaledPattern& scaled = item.Scaled();
+    const bool smooth = !item.Transparent;
+    if (scaled.Holds(patternIndex, smooth, rectWidth, rectHeight, window))
+        return scaled;
+    std::vector<std::uint32_t> pixels =
+        ScalePatternWindow(item.Surface(), item.PatternRect(patternIndex), rectWidth, rectHeight, window,
+                           smooth ? TScaleFilter::Smooth : TScaleFilter::Nearest);
+    scaled = TScaledPattern{patternIndex, smooth, rectWidth, rectHeight, window, std::move(pixels)};
+    if (!item.Transparent)
+        item.SparePixels();
+#if defined(__GLIBC__)
+    // A copy made anew leaves the old one, and the resampling's buffers,
+    // freed in the heap, where the C library would keep them for reuse that
+    // never comes while the clock stays on screen all day.
+    malloc_trim(0);
+#endif
+    return scaled;
 }
 
-void CopyKeyed(const TScaledPattern& scaled, TDirectDrawSurface& dest, int left, int top, const TRect& part,
-               std::uint32_t key)
+// Copies count pixels, but leaves alone each run of Run black pixels that
+// is black already, as a fill leaves alone what holds its value: the black
+// corners round the dial's face stay the system's zero pages on a new
+// surface. The test of the source stops at its first pixel that is not
+// black, which for most of the dial is its first.
+void CopyPixels(std::uint32_t* to, const std::uint32_t* from, int count)
 {
-    for (int y = part.Top; y < part.Bottom; ++y) {
-        const std::uint32_t* from = &scaled.Pixels[std::size_t(y - top) * scaled.Kept.Width + (part.Left - left)];
-        CopyKeyedRow(dest.Row(y) + part.Left, from, part.Right - part.Left, key);
+    constexpr int Run = 64;
+    const auto black = [](std::uint32_t pixel) { return pixel == 0; };
+    for (int x = 0; x < count; x += Run) {
+        const int n = std::min(Run, count - x);
+        if (!std::all_of(from + x, from + x + n, black) || !std::all_of(to + x, to + x + n, black))
+            std::memcpy(to + x, from + x, std::size_t(n) * sizeof(std::uint32_t));
     }
 }
 
-TRect Intersection(const TRect& a, const TRect& b)
-{
-    return TRect{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-                 std::min(a.Bottom, b.Bottom)};
-}
-
 void Draw(TPictureCollectionItem& item, TDirectDrawSurface& dest, const TRect& rect, int patternIndex,
-          const TRect* clip, TPutBack putBack)
+          const TRect* clip)
 {
     if (!item.Initialized() || patternIndex < 0 || patternIndex >= item.PatternCount() || IsEmpty(rect))
         return;
@@ -61,42 +80,39 @@ void Draw(TPictureCollectionItem& item, TDirectDrawSurface& dest, const TRect& r
     const TWindow window = VisibleWindow(rect, dest.Width(), dest.Height());
     if (window.Width == 0)
         return;
-    const long long rectWidth = (long long)rect.Right - rect.Left, rectHeight = (long long)rect.Bottom - rect.Top;
     const int left = std::max(rect.Left, 0), top = std::max(rect.Top, 0);
     const TRect whole{left, top, left + window.Width, top + window.Height};
-    const TRect part = clip ? Intersection(whole, *clip) : whole;
+    const TRect part = !clip ? whole
+                             : TRect{std::max(whole.Left, clip->Left), std::max(whole.Top, clip->Top),
+                                     std::min(whole.Right, clip->Right), std::min(whole.Bottom, clip->Bottom)};
     if (IsEmpty(part))
         return;
-    const TWindow needed{window.Left + (part.Left - left), window.Top + (part.Top - top), part.Right - part.Left,
-                         part.Bottom - part.Top};
-    TScaledPattern& scaled = ScaledFor(item, patternIndex, rectWidth, rectHeight, window, needed);
-    const bool continued = putBack == TPutBack::Continues
-        || (dest.Serial() == scaled.LastSurfaceSerial && dest.Writes() == scaled.LastSurfaceWrites);
-    const int keptLeft = left + int(scaled.Kept.Left - window.Left), keptTop = top + int(scaled.Kept.Top - window.Top);
-    if (item.Transparent) {
-        CopyKeyed(scaled, dest, keptLeft, keptTop, part, item.Surface().ColorKey);
-    } else {
-        // Every pixel of the window is written, so a clear still pending need
-        // only be carried out around it.
-        if (!clip)
-            dest.SettleAround(left, top, window.Width, window.Height);
-        CopyOpaque(scaled, dest, keptLeft, keptTop, part);
+    const TScaledPattern& scaled =
+        ScaledFor(item, patternIndex, (long long)rect.Right - rect.Left, (long long)rect.Bottom - rect.Top, window);
+    const std::uint32_t key = item.Surface().ColorKey;
+    for (int y = part.Top; y < part.Bottom; ++y) {
+        const std::uint32_t* from = &scaled.Pixels[std::size_t(y - top) * window.Width + (part.Left - left)];
+        std::uint32_t* to = dest.Row(y) + part.Left;
+        const int width = part.Right - part.Left;
+        if (!item.Transparent) {
+            CopyPixels(to, from, width);
+            continue;
+        }
+        for (int x = 0; x < width; ++x)
+            if (from[x] != key)
+                to[x] = from[x];
     }
-    if (clip)
-        NotePutBack(scaled, dest, continued, needed);
-    scaled.LastSurfaceSerial = dest.Serial();
-    scaled.LastSurfaceWrites = dest.Writes();
 }
 
 } // namespace
 
 void DrawStretched(TPictureCollectionItem& item, TDirectDrawSurface& dest, const TRect& rect, int patternIndex)
 {
-    Draw(item, dest, rect, patternIndex, nullptr, TPutBack::Starts);
+    Draw(item, dest, rect, patternIndex, nullptr);
 }
 
 void DrawStretchedClipped(TPictureCollectionItem& item, TDirectDrawSurface& dest, const TRect& rect, int patternIndex,
-                          const TRect& clip, TPutBack putBack)
+                          const TRect& clip)
 {
-    Draw(item, dest, rect, patternIndex, &clip, putBack);
+    Draw(item, dest, rect, patternIndex, &clip);
 }

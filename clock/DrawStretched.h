@@ -14,10 +14,6 @@
 void DrawStretched(TPictureCollectionItem& item, TDirectDrawSurface& dest, const TRect& rect, int patternIndex);
 
 // The same draw, with only the pixels inside clip written: for putting back
-// a part of an earlier draw. Clipped draws with nothing else written to the
-// surface between them make one put-back; one that says it continues the
-// put-back before it (a frame's put-backs between its own draws) counts as
-// part of it all the same.
-enum class TPutBack { Starts, Continues };
+// a part of an earlier draw.
 void DrawStretchedClipped(TPictureCollectionItem& item, TDirectDrawSurface& dest, const TRect& rect, int patternIndex,
-                          const TRect& clip, TPutBack putBack = TPutBack::Starts);
+                          const TRect& clip);

@@ -67,3 +67,9 @@ void TDXDrawLayer::PresentFrame()
     if (::IsReadyToDraw(m_draw))
         m_draw.Present(m_drawing.TakeChanged(m_draw.Surface()));
 }
+
+void TDXDrawLayer::AbandonFrame()
+{
+    if (::IsReadyToDraw(m_draw))
+        m_drawing.Abandon(m_draw.Surface());
+}

@@ -31,10 +31,14 @@ public:
     virtual void DrawRotatedSteps(TPictureCollectionItem& item, int X, int Y, int Width, int Height,
                                   int patternIndex, double CenterX, double CenterY, int Angle) = 0;
     virtual void PresentFrame() = 0;
+    // The frame begun with the last clear ends without a present: a layer
+    // that holds draws back until the present carries them out now.
+    virtual void AbandonFrame() {}
 };
 
-// The layer of a drawing control and its image list. A present copies to
-// the window only what the frame changed on the surface.
+// The layer of a drawing control and its image list. The frame's draws are
+// carried out at its present, and only what they changed on the surface is
+// drawn and copied to the window.
 class TDXDrawLayer : public TFrameLayer {
 public:
     TDXDrawLayer(TDXDraw& draw, TDXImageList& images);
@@ -52,6 +56,7 @@ public:
     void DrawRotatedSteps(TPictureCollectionItem& item, int X, int Y, int Width, int Height, int patternIndex,
                           double CenterX, double CenterY, int Angle) override;
     void PresentFrame() override;
+    void AbandonFrame() override;
 
 private:
     TDXDraw& m_draw;

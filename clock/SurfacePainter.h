@@ -10,12 +10,10 @@
 
 class QPainter;
 
-// Puts parts of a drawing surface on a paint device: straight into the
-// image under the painter when it is a plain 32-bit one (a window's backing
-// store), otherwise through QPainter a band of rows at a time. Only the
-// parts asked for are ever copied and no second image of the whole surface
-// is held. The pixels go out opaque: the top byte, unused on the surface, is
-// set on the way.
+// Puts parts of a drawing surface on a paint device through QPainter, a
+// band of rows at a time: only the parts asked for are ever copied, and no
+// second image of the whole surface is held. The pixels go out opaque: the
+// top byte, unused on the surface, is set on the way.
 class TSurfacePainter {
 public:
     // Paints part (surface pixels, inside the surface) with its top-left
@@ -27,7 +25,5 @@ public:
     static constexpr int BandRows = 64;
 
 private:
-    bool PaintStraight(QPainter& painter, const TDirectDrawSurface& surface, const QRect& inside, QPoint at);
-
     std::vector<std::uint32_t> m_band;
 };

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <utility>
-
 namespace {
 
 // A surface that no one has written yet takes a clear to black without
@@ -59,40 +57,6 @@ TEST(NewSurface, StartsBlackAtEveryDepth)
     }
 }
 
-// Handing blank memory back changes no pixel, black or not, and the
-// surface takes writes there as before.
-TEST(ReleaseBlankPages, LeavesEveryPixelAsItWas)
-{
-    for (int bitCount : {16, 32}) {
-        TDirectDrawSurface surface(1000, 300, bitCount);
-        auto valueAt = [](int x, int y) { return (y / 7) % 3 == 0 && x > 900 ? std::uint32_t(x * 7 + y) : 0u; };
-        for (int y = 0; y < 300; ++y)
-            for (int x = 0; x < 1000; ++x)
-                surface.SetPixel(x, y, valueAt(x, y));
-        const std::uint64_t writes = surface.Writes();
-        surface.ReleaseBlankPages();
-        EXPECT_EQ(surface.Writes(), writes);
-        const TDirectDrawSurface& seen = surface;
-        for (int y = 0; y < 300; ++y)
-            for (int x = 0; x < 1000; ++x)
-                ASSERT_EQ(seen.Pixel(x, y), valueAt(x, y)) << x << "," << y << " at " << bitCount;
-        surface.SetPixel(10, 10, 0xABCDEF);
-        EXPECT_EQ(seen.Pixel(10, 10), 0xABCDEFu);
-        EXPECT_EQ(seen.Pixel(11, 10), 0u);
-    }
-}
-
-TEST(ReleaseBlankPages, AClearStillPendingIsKept)
-{
-    TDirectDrawSurface surface(1000, 300);
-    ClearSurface(surface, 0x00204050);
-    surface.ReleaseBlankPages();
-    EXPECT_EQ(std::as_const(surface).Pixel(500, 100), 0x00204050u);
-    ClearSurface(surface, 0);
-    surface.ReleaseBlankPages();
-    EXPECT_EQ(std::as_const(surface).Pixel(500, 100), 0u);
-}
-
 // The pixels let go come back from the remake on the next access, for a
 // reader as for a writer; everything else about the surface stays.
 TEST(LetPixelsGo, ThePixelsComeBackFromTheRemakeWhenNextNeeded)
@@ -115,14 +79,6 @@ TEST(LetPixelsGo, ThePixelsComeBackFromTheRemakeWhenNextNeeded)
     surface.SetPixel(0, 0, ColourOf('Y'));
     EXPECT_EQ(RowsOf(surface), (PixelRows{"YG", "BW"}));
     EXPECT_EQ(remakes, 1);
-}
-
-TEST(LetPixelsGo, APendingClearIsPartOfThePixelsLetGo)
-{
-    TDirectDrawSurface surface = SurfaceOf({"RG"});
-    ClearSurface(surface, ColourOf('W'));
-    surface.LetPixelsGo([] { return SurfaceOf({"WW"}); });
-    EXPECT_EQ(RowsOf(surface), (PixelRows{"WW"}));
 }
 
 // A remake that gives other pixels than the surface had is refused, and

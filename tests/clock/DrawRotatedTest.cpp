@@ -1,5 +1,4 @@
 #include "DrawRotated.h"
-#include "KeptTurnedDraw.h"
 #include "PixelFixtures.h"
 
 #include <QPainter>
@@ -245,32 +244,6 @@ Reference DrawByFormula(const TPictureCollectionItem& item, const TDirectDrawSur
     return result;
 }
 
-struct ToldSpan {
-    int row, first, last;
-};
-
-// Every pixel the draw changed lies in a span it told for its row, and every
-// span told starts and ends on a pixel it changed: nothing the draw left
-// alone need be put back or shown again at a span's ends. The background is
-// a colour no picture uses, so a pixel written is a pixel changed.
-void ExpectToldSpansHoldWhatChanged(const TDirectDrawSurface& dest, const std::vector<ToldSpan>& told,
-                                    const std::string& what)
-{
-    const auto changed = [&](int px, int py) { return dest.Pixel(px, py) != ColourOf('o'); };
-    for (const ToldSpan& span : told) {
-        ASSERT_TRUE(changed(span.first, span.row) && changed(span.last, span.row))
-            << what << " span " << span.first << ".." << span.last << " of row " << span.row;
-    }
-    for (int py = 0; py < dest.Height(); ++py) {
-        for (int px = 0; px < dest.Width(); ++px) {
-            const bool inSpan = std::any_of(told.begin(), told.end(), [&](const ToldSpan& span) {
-                return span.row == py && span.first <= px && px <= span.last;
-            });
-            ASSERT_TRUE(!changed(px, py) || inSpan) << what << " pixel " << px << "," << py << " not told";
-        }
-    }
-}
-
 // Where a turned draw lands and how it turns.
 struct Turn {
     int X, Y, width, height, index;
@@ -278,18 +251,23 @@ struct Turn {
 };
 
 // Draws the turn and holds it to the formulas: every pixel not within
-// rounding of an edge as they have it, and the spans told as written.
-// Counts the pixels compared and those of them the draw wrote.
+// rounding of an edge as they have it, and every pixel changed inside the
+// places the draw tells beforehand (the background is a colour no picture
+// uses, so a pixel written is a pixel changed). Counts the pixels compared
+// and those of them the draw wrote.
 void ExpectTurnAsTheFormulasSay(TPictureCollectionItem& item, TDirectDrawSurface& dest, const Turn& turn,
                                 const std::string& what, int& compared, int& written)
 {
     const Reference expected = DrawByFormula(item, dest, turn.X, turn.Y, turn.width, turn.height, turn.index,
                                              turn.centerX, turn.centerY, turn.angle);
-    std::vector<ToldSpan> told;
+    const QRegion places = TurnedPlaces(item, dest.Width(), dest.Height(), turn.X, turn.Y, turn.width, turn.height,
+                                        turn.index, turn.centerX, turn.centerY, turn.angle);
     DrawRotated(item, dest, turn.X, turn.Y, turn.width, turn.height, turn.index, turn.centerX, turn.centerY,
-                turn.angle, [&told](int row, int first, int last) { told.push_back(ToldSpan{row, first, last}); });
-    ExpectToldSpansHoldWhatChanged(dest, told, what);
-    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+                turn.angle);
+    for (int py = 0; py < dest.Height(); ++py)
+        for (int px = 0; px < dest.Width(); ++px)
+            ASSERT_TRUE(dest.Pixel(px, py) == ColourOf('o') || places.contains(QPoint(px, py)))
+                << what << " pixel " << px << "," << py << " outside the places told";
     for (int py = 0; py < dest.Height(); ++py) {
         for (int px = 0; px < dest.Width(); ++px) {
             if (expected.ambiguous[std::size_t(py) * dest.Width() + px])
@@ -304,7 +282,7 @@ void ExpectTurnAsTheFormulasSay(TPictureCollectionItem& item, TDirectDrawSurface
     }
 }
 
-TEST(DrawRotated, RowSpansMatchTheFormulasPixelForPixelAndAreToldAsWritten)
+TEST(DrawRotated, RowSpansMatchTheFormulasPixelForPixel)
 {
     std::mt19937 random(20240611);
     auto between = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
@@ -345,9 +323,7 @@ TEST(DrawRotated, RowSpansMatchTheFormulasPixelForPixelAndAreToldAsWritten)
 }
 
 // A hand as the clock's are: a thin rod, broken by rows of key, on a wide
-// round boss. A slanted row that crosses both rod and boss is cut to each on
-// its own; every pixel must still sample as the formulas say, and the spans
-// told must still hold just what changed.
+// round boss; every pixel must sample as the formulas say.
 TEST(DrawRotated, ARodOnAWideBossMatchesTheFormulasAtAnyTurn)
 {
     QImage hand(33, 90, QImage::Format_RGB32);
@@ -367,7 +343,6 @@ TEST(DrawRotated, ARodOnAWideBossMatchesTheFormulasAtAnyTurn)
     auto whole = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     int compared = 0, written = 0;
     for (int round = 0; round < 60; ++round) {
-        // Wide enough for rows of over 64 pixels, which are cut part by part.
         TDirectDrawSurface dest = Background(160, 160);
         const int width = whole(20, 150), height = whole(60, 400);
         const double centerY = between(0.5, 0.9);
@@ -381,10 +356,9 @@ TEST(DrawRotated, ARodOnAWideBossMatchesTheFormulasAtAnyTurn)
 
 // A clipped draw is the whole draw inside the clip and nothing outside it,
 // for clips of one rectangle, several bands, and rows cut into runs; keyed
-// and opaque, at slants where every row steps both coordinates. A keyed draw
-// kept apart and painted in the clip is the same, though the draw reaches
-// past the surface's top.
-TEST(DrawRotated, AClippedOrKeptDrawIsTheWholeDrawInsideTheClipAndNothingOutside)
+// and opaque, at slants where every row steps both coordinates, though the
+// draw reaches past the surface's top.
+TEST(DrawRotated, AClippedDrawIsTheWholeDrawInsideTheClipAndNothingOutside)
 {
     const QRegion clips[] = {QRegion(3, 2, 9, 6), QRegion(0, 0, 30, 30).subtracted(QRegion(8, 6, 12, 14)),
                              QRegion(2, 3, 4, 20) + QRegion(10, 1, 3, 25) + QRegion(1, 12, 28, 2),
@@ -400,9 +374,6 @@ TEST(DrawRotated, AClippedOrKeptDrawIsTheWholeDrawInsideTheClipAndNothingOutside
         for (const double angle : {0.0, 0.7, 2.3, -1.9, Pi / 2}) {
             TDirectDrawSurface whole = Background(30, 30);
             DrawRotated(item, whole, 15, 14, 21, 27, 0, 0.5, 0.8, angle);
-            std::optional<TKeptTurnedDraw> kept;
-            if (transparent)
-                kept.emplace(item, 30, 30, 15, 14, 21, 27, 0, 0.5, 0.8, angle);
             // Both sides of the clips must hold some of the draw, or the
             // comparison proves nothing.
             int inside = 0, outside = 0;
@@ -410,10 +381,6 @@ TEST(DrawRotated, AClippedOrKeptDrawIsTheWholeDrawInsideTheClipAndNothingOutside
                 std::vector<std::pair<const char*, TDirectDrawSurface>> ways;
                 ways.emplace_back("clipped", Background(30, 30));
                 DrawRotatedClipped(item, ways.back().second, 15, 14, 21, 27, 0, 0.5, 0.8, angle, clip);
-                if (kept) {
-                    ways.emplace_back("kept", Background(30, 30));
-                    kept->Paint(ways.back().second, clip);
-                }
                 for (int y = 0; y < 30; ++y) {
                     for (int x = 0; x < 30; ++x) {
                         const bool in = clip.contains(QPoint(x, y)), drawn = whole.Pixel(x, y) != ColourOf('o');

@@ -303,9 +303,8 @@ TEST(ScalePatternWindow, APartScaledAloneIsThatPartOfTheWhole)
 }
 
 // A photograph that can be read again from its file: its stretched draws
-// are served from the scaled copy, whose parts that put-backs never ask for
-// go once a minute of them has passed; any part asked for later, and any
-// draw in full, still gives the pixels of the draw in full.
+// are served from the scaled copy, and still give the pixels of the picture
+// held all along.
 class StretchedFromFile : public ::testing::Test {
 protected:
     void SetUp() override
@@ -329,27 +328,6 @@ protected:
         DrawStretched(reference[0], expected, rect, 0);
     }
 
-    // The place of a hand that goes round once a minute: sixty places in
-    // [4, 52) × [40, 56), the last one alone reaching the right edge.
-    static TRect Moving(int second)
-    {
-        const int x = 4 + second % 60 * 3 / 4, y = 40 + second % 5 * 3;
-        return TRect{x, y, x + 4, y + 4};
-    }
-
-    // A minute of put-backs and the first of the next minute, the surface
-    // written between them as a frame's hands would. As in a frame, each
-    // puts back where the hands were a second before: one place that stays,
-    // and one that goes round.
-    void PutBackAMinute(TDirectDrawSurface& surface)
-    {
-        for (int second = 1; second <= 61; ++second) {
-            surface.SetPixel(0, 0, 0x123456);
-            DrawStretchedClipped(items[0], surface, rect, 0, asked);
-            DrawStretchedClipped(items[0], surface, rect, 0, Moving(second - 1));
-        }
-    }
-
     // Inside part, where the rectangle lies on the surface.
     void ExpectDrawnInFull(const TDirectDrawSurface& surface, const TRect& part, const char* what)
     {
@@ -362,7 +340,6 @@ protected:
     QString file;
     TPictureCollection items, reference;
     const TRect rect{-5, 2, 70, 62};   // shrunk across, enlarged down, cut on the left
-    const TRect asked{20, 20, 30, 26};
     TDirectDrawSurface expected{64, 64};
 };
 
@@ -379,127 +356,6 @@ TEST_F(StretchedFromFile, ThePicturesOwnPixelsGoOnceTheScaledCopyServesItsDraws)
     DrawStretched(reference[0], otherExpected, TRect{0, 0, 33, 47}, 0);
     EXPECT_EQ(RowsOf(other), RowsOf(otherExpected));
     EXPECT_FALSE(items[0].Surface().HoldsPixels());
-}
-
-TEST_F(StretchedFromFile, AfterAMinuteOfPutBacksOnlyThePartTheyAskedForIsKept)
-{
-    TDirectDrawSurface surface(64, 64);
-    DrawStretched(items[0], surface, rect, 0);
-    const std::size_t whole = items[0].Scaled().Pixels.size();
-    PutBackAMinute(surface);
-    // The rectangle round every place: [4, 52) × [20, 56).
-    EXPECT_EQ(items[0].Scaled().Pixels.size(), std::size_t(48 * 36));
-    EXPECT_LT(items[0].Scaled().Pixels.size(), whole);
-    ExpectDrawnInFull(surface, asked, "kept part");
-    ExpectDrawnInFull(surface, Moving(0), "other kept part");
-
-    // A place never asked for before, a place partly so, and the whole.
-    const struct {
-        const char* what;
-        TRect clip;
-        int outsideX, outsideY;
-    } later[] = {{"outside", TRect{50, 3, 64, 9}, 49, 3},
-                 {"between the kept parts", TRect{25, 28, 45, 38}, 24, 28},
-                 {"overlapping", TRect{25, 10, 45, 24}, 25, 24},
-                 {"all", TRect{0, 0, 64, 64}, 5, 1}};
-    for (const auto& c : later) {
-        TDirectDrawSurface again = Background(64, 64);
-        DrawStretchedClipped(items[0], again, rect, 0, c.clip);
-        ExpectDrawnInFull(again, c.clip, c.what);
-        EXPECT_EQ(again.Pixel(c.outsideX, c.outsideY), ColourOf('o')) << c.what;
-    }
-    TDirectDrawSurface full(64, 64);
-    DrawStretched(items[0], full, rect, 0);
-    ExpectDrawnInFull(full, TRect{0, 0, 64, 64}, "in full");
-}
-
-TEST_F(StretchedFromFile, PutBacksWithNothingWrittenBetweenThemCountAsOne)
-{
-    TDirectDrawSurface surface(64, 64);
-    DrawStretched(items[0], surface, rect, 0);
-    const std::size_t whole = items[0].Scaled().Pixels.size();
-    for (int i = 0; i < 200; ++i)
-        DrawStretchedClipped(items[0], surface, rect, 0, asked);
-    EXPECT_EQ(items[0].Scaled().Pixels.size(), whole);
-}
-
-// A frame puts back its hands' old places between its own draws: the parts
-// that say they continue the put-back before them count with it, so the
-// copy is trimmed after a minute of frames, not half of one.
-TEST_F(StretchedFromFile, PartsThatContinueAPutBackCountWithItThoughWritesComeBetween)
-{
-    TDirectDrawSurface surface(64, 64);
-    DrawStretched(items[0], surface, rect, 0);
-    const std::size_t whole = items[0].Scaled().Pixels.size();
-    for (int second = 1; second <= 61; ++second) {
-        surface.SetPixel(0, 0, 0x123456);
-        DrawStretchedClipped(items[0], surface, rect, 0, asked);
-        surface.SetPixel(0, 0, 0x654321);   // a hand drawn between the parts
-        DrawStretchedClipped(items[0], surface, rect, 0, Moving(second - 1), TPutBack::Continues);
-        if (second == 45) {
-            EXPECT_EQ(items[0].Scaled().Pixels.size(), whole);
-        }
-    }
-    EXPECT_EQ(items[0].Scaled().Pixels.size(), std::size_t(48 * 36));
-    ExpectDrawnInFull(surface, Moving(0), "kept part");
-}
-
-// The file gone, a part let go cannot come back: the draw says why and
-// writes nothing, and draws from what is kept go on; the file back, all is
-// drawn again.
-TEST_F(StretchedFromFile, APartThatCannotBeReadAgainRaisesAndLosesNothing)
-{
-    TDirectDrawSurface surface(64, 64);
-    DrawStretched(items[0], surface, rect, 0);
-    const QString moved = file + QStringLiteral(".away");
-    ASSERT_TRUE(QFile::rename(file, moved));
-    // Put-backs, before the parts they never ask for go and after, need no
-    // new reading of the picture.
-    PutBackAMinute(surface);
-    PutBackAMinute(surface);
-    ExpectDrawnInFull(surface, asked, "kept part");
-    TDirectDrawSurface again = Background(64, 64);
-    try {
-        DrawStretchedClipped(items[0], again, rect, 0, TRect{0, 0, 8, 8});
-        ADD_FAILURE() << "drawn without its picture";
-    } catch (const EPictureCollectionError& error) {
-        EXPECT_EQ(error.Message(), QStringLiteral("Picture '%1' cannot be loaded").arg(file));
-    }
-    EXPECT_EQ(again.Pixel(3, 3), ColourOf('o'));
-    EXPECT_TRUE(items[0].Initialized());
-    PutBackAMinute(again);
-    ExpectDrawnInFull(again, asked, "kept part");
-    ExpectDrawnInFull(again, Moving(59), "other kept part");
-
-    ASSERT_TRUE(QFile::rename(moved, file));
-    DrawStretchedClipped(items[0], again, rect, 0, TRect{0, 0, 8, 8});
-    ExpectDrawnInFull(again, TRect{0, 0, 8, 8}, "read again");
-}
-
-// A slow hand at the edge of the kept part asks for a little more every few
-// seconds. One reading of the picture grows the part past the ask on every
-// side it grew, the margin outlives the trims of the put-backs after it, and
-// the asks a pixel further out need no reading at all: with the file gone
-// they are still drawn as the draw in full draws them.
-TEST_F(StretchedFromFile, AnAskJustOutsideTheKeptPartGrowsItPastTheAsk)
-{
-    TDirectDrawSurface surface(64, 64);
-    DrawStretched(items[0], surface, rect, 0);
-    const std::size_t whole = items[0].Scaled().Pixels.size();
-    PutBackAMinute(surface);
-    // Kept: [4, 52) × [20, 56); the ask reaches a pixel past it on all sides.
-    const TRect ring{3, 19, 53, 57};
-    DrawStretchedClipped(items[0], surface, rect, 0, ring);
-    ExpectDrawnInFull(surface, ring, "grown part");
-    EXPECT_LT(items[0].Scaled().Pixels.size(), whole);
-    PutBackAMinute(surface);
-
-    ASSERT_TRUE(QFile::rename(file, file + QStringLiteral(".away")));
-    const TRect further{2, 18, 54, 58};
-    TDirectDrawSurface again = Background(64, 64);
-    DrawStretchedClipped(items[0], again, rect, 0, further);
-    ExpectDrawnInFull(again, further, "a pixel further");
-    EXPECT_EQ(again.Pixel(1, 30), ColourOf('o'));
 }
 
 class ClearSurface_ : public ::testing::TestWithParam<std::uint32_t> {};
