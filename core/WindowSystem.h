@@ -7,3 +7,11 @@
 // the compositor moves it over one of its windows).
 bool IsOnWayland();
 bool IsOnXWayland();
+
+// Whether something on the desktop answers a window's full-screen request
+// itself: a window manager that names full screen among what it supports, or
+// any Wayland compositor. It then sizes and places the window, remembers
+// where it stood and puts it back when the request is withdrawn, so the
+// program must not move the window in between. False on a bare X server,
+// where a full-screen request alone changes nothing.
+bool WindowSystemDoesFullScreen();

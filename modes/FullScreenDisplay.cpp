@@ -48,7 +48,7 @@ void SetFrameless(QWidget* window, bool frameless)
     // The toolkit draws a Wayland window's frame itself, hides it while the
     // window is full screen and brings it back after; told to drop it and
     // take it again, it would take the frame's size off the window each time.
-    if (flags == window->windowFlags() || OnWayland())
+    if (flags == window->windowFlags() || IsOnWayland())
         return;
     QWindow* handle = window->windowHandle();
     if (!handle || !window->testAttribute(Qt::WA_WState_Created)) {
