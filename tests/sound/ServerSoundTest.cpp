@@ -105,9 +105,11 @@ TEST_P(ServerSound, TheTickIsHeldOnTheServerExactlyWhileItCanSound)
     PlayTick(true, waves);
     EXPECT_TRUE(EventuallyOnTheLoop([this] { return Holds(); })) << "the tick did not come back";
 
-    // Closing the device takes it off too.
+    // Closing the device takes it off too. The wave leaves the cache at
+    // once; the play that sounding again asked for may still be sounding
+    // out its few milliseconds, and then nothing is left.
     sound.Finalize();
-    EXPECT_TRUE(HoldsNothing());
+    EXPECT_TRUE(EventuallyOnTheLoop([this] { return HoldsNothing(); }, 1000));
 }
 
 // A wave of a format the server is never given: the list absorbs it at the
