@@ -69,6 +69,19 @@ QStringList HeldByTheClock(const PrivateSoundServer& server)
     return held;
 }
 
+// What the clock holds once the server has caught up with its end: the
+// server hears of a closed connection, and the last tick sounds out, a
+// moment after the process is gone.
+QStringList HeldAfterTheEnd(const PrivateSoundServer& server)
+{
+    QStringList held = HeldByTheClock(server);
+    for (int i = 0; i < 10 && !held.isEmpty(); ++i) {
+        QThread::msleep(100);
+        held = HeldByTheClock(server);
+    }
+    return held;
+}
+
 // A clock left without sound keeps running for a while, says nothing about
 // it, and ends as always.
 void ExpectItRunsOnQuietly(PendralProcess& run)
@@ -141,8 +154,7 @@ TEST_P(ServerTickEndToEnd, ClicksOnceASecond)
     // window is still taking its pictures.
     for (std::size_t i = 2; i < clicks.size(); ++i)
         EXPECT_NEAR(clicks[i] - clicks[i - 1], 1.0, 0.1) << "between clicks " << i - 1 << " and " << i;
-    EXPECT_TRUE(HeldByTheClock(*server).isEmpty()) << "left on the server after the end: "
-                                                   << HeldByTheClock(*server).join(u'\n').toStdString();
+    EXPECT_EQ(HeldAfterTheEnd(*server), QStringList()) << "left on the server after the end";
 }
 
 TEST_P(ServerTickEndToEnd, NoSoundPlaysNothingAndHoldsNothing)
