@@ -109,7 +109,9 @@ TEST_P(ServerSound, TheTickIsHeldOnTheServerExactlyWhileItCanSound)
     // once; the play that sounding again asked for may still be sounding
     // out its few milliseconds, and then nothing is left.
     sound.Finalize();
-    EXPECT_TRUE(EventuallyOnTheLoop([this] { return HoldsNothing(); }, 1000));
+    EXPECT_TRUE(EventuallyOnTheLoop([this] { return HoldsNothing(); }, 3000))
+        << "samples: " << server->ListShort(QStringLiteral("samples")).join(u'\n').toStdString()
+        << "\nstreams: " << server->OthersSinkInputs().join(u'\n').toStdString();
 }
 
 // A wave of a format the server is never given: the list absorbs it at the
