@@ -1,5 +1,7 @@
 #include "PrivateSoundServer.h"
 
+#include "EndProcess.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -11,17 +13,6 @@
 namespace {
 
 constexpr int kStartWithinMs = 15000;
-
-void Stop(QProcess& process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-}
 
 } // namespace
 
@@ -38,9 +29,9 @@ PrivateSoundServer::PrivateSoundServer()
 PrivateSoundServer::~PrivateSoundServer()
 {
     if (m_recorder)
-        Stop(*m_recorder);
+        EndProcess(*m_recorder);
     for (auto process = m_processes.rbegin(); process != m_processes.rend(); ++process)
-        Stop(**process);
+        EndProcess(**process);
 }
 
 QString PrivateSoundServer::SocketPath() const
@@ -212,7 +203,7 @@ std::vector<std::int16_t> PrivateSoundServer::StopRecording()
 {
     if (!m_recorder)
         return {};
-    Stop(*m_recorder);
+    EndProcess(*m_recorder);
     m_recorder.reset();
     QFile file(m_folder.filePath(QStringLiteral("recording.raw")));
     if (!file.open(QIODevice::ReadOnly))

@@ -1,5 +1,6 @@
 #include "WindowManager.h"
 
+#include "EndProcess.h"
 #include "Xvfb.h"
 
 #include <QDeadlineTimer>
@@ -29,17 +30,6 @@ QByteArray BusConfig(const QString& socket)
 )")
         .arg(socket)
         .toUtf8();
-}
-
-void Stop(QProcess& process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
 }
 
 // The window the root's _NET_SUPPORTING_WM_CHECK (or the given window's)
@@ -98,15 +88,15 @@ WindowManager::WindowManager(const XvfbServer& server, Kind kind)
         if (m_manager.waitForStarted(10000))
             m_managing = WaitUntilManaging(attempt < 2 ? 6000 : 15000);
         if (!m_managing)
-            Stop(m_manager);
+            EndProcess(m_manager);
     }
 }
 
 WindowManager::~WindowManager()
 {
-    Stop(m_manager);
+    EndProcess(m_manager);
     if (m_bus)
-        Stop(*m_bus);
+        EndProcess(*m_bus);
 }
 
 QString WindowManager::Log() const
@@ -176,7 +166,7 @@ bool WindowManager::FramesAProbe(const QDeadlineTimer& deadline)
     }
     if (!framed)
         m_probeTree = XClientOutput(m_server, "xwininfo", {"-root", "-tree"});
-    Stop(probe);
+    EndProcess(probe);
     return framed;
 }
 
