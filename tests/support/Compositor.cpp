@@ -27,6 +27,25 @@ bool MakePrivate(const QTemporaryDir& folder)
         && QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// Whether XWayland's window manager has named itself on the root window. The
+// compositor starts XWayland at its first X client and its window manager a
+// moment later; a client that looks for a manager before then takes the
+// desktop for a bare X server.
+bool XWaylandManagerRuns(const QString& display)
+{
+    QProcess xprop;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    xprop.setProcessEnvironment(env);
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+    if (!xprop.waitForFinished(5000)) {
+        xprop.kill();
+        xprop.waitForFinished();
+        return false;
+    }
+    return xprop.readAllStandardOutput().contains("window id");
+}
+
 } // namespace
 
 Compositor::Compositor()
@@ -54,6 +73,11 @@ void Compositor::Start(const QString& program, const QStringList& args, QProcess
         const QRegularExpressionMatch named = displayLine.match(Log());
         if (named.hasMatch() && QFileInfo::exists(m_runtime.filePath(m_socket))) {
             m_xwaylandDisplay = named.captured(1);
+            // Ready for X clients once XWayland's manager runs, as on a
+            // desktop where XWayland has long been up; a compositor whose
+            // manager never names itself is used all the same.
+            while (!deadline.hasExpired() && !XWaylandManagerRuns(m_xwaylandDisplay))
+                QThread::msleep(50);
             return;
         }
         QThread::msleep(50);
