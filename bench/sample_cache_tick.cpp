@@ -61,8 +61,8 @@ void ContextState(pa_context* context, void* data)
     if (state != PA_CONTEXT_READY)
         return;
     const TWave& tick = static_cast<const Reference*>(data)->tick;
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, tick.SamplesPerSec(), static_cast<std::uint8_t>(tick.Channels())};
-    pa_stream* upload = pa_stream_new(context, kSample, &spec, nullptr);
+    const pa_sample_spec layout{PA_SAMPLE_S16LE, tick.SamplesPerSec(), static_cast<std::uint8_t>(tick.Channels())};
+    pa_stream* upload = pa_stream_new(context, kSample, &layout, nullptr);
     pa_stream_set_state_callback(upload, Uploaded, data);
     pa_stream_set_write_callback(upload, Writable, data);
     pa_stream_connect_upload(upload, tick.Samples.size());

@@ -20,23 +20,23 @@ constexpr std::chrono::milliseconds kStillOnTime{100};
 // The server's sample format for plain PCM of one or two channels at 8 or
 // 16 bits, the formats the wave reader's other device takes too; invalid
 // for anything else.
-pa_sample_spec SampleSpecOf(const TWave& wave)
+pa_sample_spec SampleLayoutOf(const TWave& wave)
 {
-    pa_sample_spec spec{PA_SAMPLE_INVALID, wave.SamplesPerSec(), static_cast<std::uint8_t>(wave.Channels())};
+    pa_sample_spec layout{PA_SAMPLE_INVALID, wave.SamplesPerSec(), static_cast<std::uint8_t>(wave.Channels())};
     constexpr std::uint16_t kPcm = 1;
     if (wave.FormatTag() == kPcm && wave.BitsPerSample() == 8)
-        spec.format = PA_SAMPLE_U8;
+        layout.format = PA_SAMPLE_U8;
     else if (wave.FormatTag() == kPcm && wave.BitsPerSample() == 16)
-        spec.format = PA_SAMPLE_S16LE;
-    if (spec.channels < 1 || spec.channels > 2 || !pa_sample_spec_valid(&spec))
-        spec.format = PA_SAMPLE_INVALID;
-    return spec;
+        layout.format = PA_SAMPLE_S16LE;
+    if (layout.channels < 1 || layout.channels > 2 || !pa_sample_spec_valid(&layout))
+        layout.format = PA_SAMPLE_INVALID;
+    return layout;
 }
 
 // Whole sample frames only: a stray byte at the end of the data is no sample.
-std::size_t WholeFrames(const TWave& wave, const pa_sample_spec& spec)
+std::size_t WholeFrames(const TWave& wave, const pa_sample_spec& layout)
 {
-    const std::size_t frame = pa_frame_size(&spec);
+    const std::size_t frame = pa_frame_size(&layout);
     return static_cast<std::size_t>(wave.Samples.size()) / frame * frame;
 }
 
@@ -49,8 +49,8 @@ void OnRemoved(pa_context*, int, void* data)
 
 ServerTick::ServerTick(SoundServer server, const TWave& wave) : m_server(server), m_wave(wave)
 {
-    const pa_sample_spec spec = SampleSpecOf(wave);
-    if (!pa_sample_spec_valid(&spec) || WholeFrames(wave, spec) == 0 || server == SoundServer::None)
+    const pa_sample_spec layout = SampleLayoutOf(wave);
+    if (!pa_sample_spec_valid(&layout) || WholeFrames(wave, layout) == 0 || server == SoundServer::None)
         return;
     // One name per process: two clocks on one server keep a wave each.
     std::snprintf(m_sampleName, sizeof m_sampleName, "pendral-tick-%ld", static_cast<long>(getpid()));
@@ -115,13 +115,13 @@ void ServerTick::Hold()
 
 void ServerTick::Upload()
 {
-    const pa_sample_spec spec = SampleSpecOf(m_wave);
-    m_stream = pa_stream_new(m_context, m_sampleName, &spec, nullptr);
+    const pa_sample_spec layout = SampleLayoutOf(m_wave);
+    m_stream = pa_stream_new(m_context, m_sampleName, &layout, nullptr);
     if (!m_stream)
         return Fail();
     pa_stream_set_state_callback(m_stream, OnStreamState, this);
     pa_stream_set_write_callback(m_stream, OnUploadWritable, this);
-    if (pa_stream_connect_upload(m_stream, WholeFrames(m_wave, spec)) < 0)
+    if (pa_stream_connect_upload(m_stream, WholeFrames(m_wave, layout)) < 0)
         Fail();
 }
 
@@ -129,7 +129,7 @@ void ServerTick::OnUploadWritable(pa_stream* stream, std::size_t, void* self)
 {
     ServerTick& tick = *static_cast<ServerTick*>(self);
     pa_stream_set_write_callback(stream, nullptr, nullptr);
-    const std::size_t bytes = WholeFrames(tick.m_wave, SampleSpecOf(tick.m_wave));
+    const std::size_t bytes = WholeFrames(tick.m_wave, SampleLayoutOf(tick.m_wave));
     if (pa_stream_write(stream, tick.m_wave.Samples.constData(), bytes, nullptr, 0, PA_SEEK_RELATIVE) < 0 ||
         pa_stream_finish_upload(stream) < 0)
         return tick.Fail();
@@ -139,14 +139,14 @@ void ServerTick::OnUploadWritable(pa_stream* stream, std::size_t, void* self)
 
 void ServerTick::OpenPlayback()
 {
-    const pa_sample_spec spec = SampleSpecOf(m_wave);
-    m_stream = pa_stream_new(m_context, "tick", &spec, nullptr);
+    const pa_sample_spec layout = SampleLayoutOf(m_wave);
+    m_stream = pa_stream_new(m_context, "tick", &layout, nullptr);
     if (!m_stream)
         return Fail();
     pa_stream_set_state_callback(m_stream, OnStreamState, this);
     // Room for a few waves, and playing starts as soon as one whole wave is
     // there: the server waits for nothing more after the uncork.
-    const auto bytes = static_cast<std::uint32_t>(WholeFrames(m_wave, spec));
+    const auto bytes = static_cast<std::uint32_t>(WholeFrames(m_wave, layout));
     const pa_buffer_attr buffer{static_cast<std::uint32_t>(-1), 4 * bytes, bytes, static_cast<std::uint32_t>(-1),
                                 static_cast<std::uint32_t>(-1)};
     // No automatic timing updates: nothing here reads the stream's clock.
@@ -217,7 +217,7 @@ void ServerTick::Start()
             pa_operation_unref(play);
         return;
     }
-    const std::size_t bytes = WholeFrames(m_wave, SampleSpecOf(m_wave));
+    const std::size_t bytes = WholeFrames(m_wave, SampleLayoutOf(m_wave));
     if (pa_stream_write(m_stream, m_wave.Samples.constData(), bytes, nullptr, 0, PA_SEEK_RELATIVE) < 0)
         return;
     if (pa_operation* uncork = pa_stream_cork(m_stream, 0, nullptr, nullptr))
