@@ -15,8 +15,10 @@ packages=(
   libnss-wrapper
   # the sound servers the clock plays on, with their tools and session bus
   pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus
-  # the screen-saver hosts the clock runs inside
-  xscreensaver xsecurelock
+  # the screen-saver hosts the clock runs inside, and the tool through which
+  # libdbus autolaunches a session bus where none runs (which the clock must
+  # not do)
+  xscreensaver xsecurelock dbus-x11
   # the window managers full screen is tried under, the Wayland compositors
   # (GNOME's in a session bus of its own), their X server for X11 programs,
   # and Qt's Wayland platform
