@@ -24,8 +24,9 @@ packages=(
   # and Qt's Wayland platform
   openbox xfwm4 wmctrl weston mutter dbus-daemon xwayland qt6-wayland
   # installing and packaging: the checkers of the desktop files, the man
-  # page's renderer, and what CPack's Debian generator calls
-  desktop-file-utils appstream man-db groff-base dpkg-dev file
+  # page's renderer, what CPack's Debian generator calls, and Debian's
+  # checker of packages
+  desktop-file-utils appstream man-db groff-base dpkg-dev file lintian
 )
 
 missing=()

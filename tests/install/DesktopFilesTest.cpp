@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
@@ -163,11 +164,18 @@ TEST_F(DesktopFilesTest, SoftwareCentreRecordIsValidAndPointsAtTheEntry)
 
 TEST_F(DesktopFilesTest, ManualPageRendersWithoutWarningsAndCoversTheCommandLine)
 {
-    const QString page = m_install.Path(QStringLiteral("share/man/man1/pendral.1"));
+    const QString page = m_install.Path(QStringLiteral("share/man/man1/pendral.1.gz"));
     if (!HasProgram(QStringLiteral("groff")) || !HasProgram(QStringLiteral("man")))
         GTEST_SKIP() << "groff or man is not installed (scripts/install-deps.sh installs them)";
+    // Installed compressed, as man pages are; groff reads only the source.
+    const CommandResult source = RunCommand(QStringLiteral("gzip"), {QStringLiteral("-dc"), page});
+    ASSERT_EQ(source.exitCode, 0) << source.err.toStdString();
+    const QTemporaryDir folder;
+    QFile plain(folder.filePath(QStringLiteral("pendral.1")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly) && plain.write(source.out.toLocal8Bit()) > 0);
+    plain.close();
     const CommandResult groff = RunCommand(QStringLiteral("groff"), {QStringLiteral("-ww"), QStringLiteral("-man"),
-                                                                      QStringLiteral("-z"), page});
+                                                                      QStringLiteral("-z"), plain.fileName()});
     EXPECT_EQ(groff.exitCode, 0);
     EXPECT_EQ(groff.err, QString());
 
