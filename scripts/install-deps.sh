@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build g++ pkg-config ccache
+  # the translations merged into the menu entry and the software-centre record
+  gettext
   qt6-base-dev libopenal-dev libpulse-dev libxss-dev libgl-dev libx11-xcb-dev libxcb1-dev
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev

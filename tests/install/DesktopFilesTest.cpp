@@ -145,6 +145,29 @@ MetainfoFacts ReadMetainfo(const QString& path)
     return xml.hasError() ? MetainfoFacts{} : facts;
 }
 
+// The record's translatable texts, in the order they come: per language
+// ("" for the English), each element's name and text.
+using RecordTexts = QMap<QString, QStringList>;
+
+RecordTexts ReadRecordTexts(const QString& path)
+{
+    QFile file(path);
+    RecordTexts texts;
+    if (!file.open(QIODevice::ReadOnly))
+        return texts;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QString name = xml.name().toString();
+        if (name != u"summary" && name != u"p" && name != u"li" && name != u"caption")
+            continue;
+        const QString language = xml.attributes().value(QLatin1String("xml:lang")).toString();
+        texts[language] << name + QLatin1Char(':') + xml.readElementText().simplified();
+    }
+    return xml.hasError() ? RecordTexts{} : texts;
+}
+
 TEST_F(DesktopFilesTest, SoftwareCentreRecordIsValidAndPointsAtTheEntry)
 {
     const QString path = m_install.Path(QStringLiteral("share/metainfo/%1.metainfo.xml").arg(AppId));
@@ -239,8 +262,88 @@ TEST_F(DesktopFilesTest, HackDescriptionParsesAndStartsTheLinkedProgramOnTheRoot
     EXPECT_TRUE(QFileInfo::exists(m_install.Path(QStringLiteral("libexec/xscreensaver/") + hack.name)));
     EXPECT_EQ(hack.label, QStringLiteral("Pendral"));
     EXPECT_EQ(hack.command, QStringLiteral("--root"));
-    EXPECT_EQ(hack.nosoundArg, QStringLiteral("nosound"));
+    EXPECT_EQ(hack.nosoundArg, QStringLiteral("-nosound"));
     EXPECT_TRUE(hack.hasDescription);
+}
+
+// The languages of po/LINGUAS, each with its word for the full-screen action.
+struct Translation {
+    const char* language;
+    const char* fullScreen;
+};
+
+constexpr Translation Translations[] = {
+    {"pt", "Ecrã completo"}, {"pt_BR", "Tela cheia"}, {"es", "Pantalla completa"},
+    {"fr", "Plein écran"},   {"de", "Vollbild"},
+};
+
+// Each translated key of a group, in one language: present, and not the
+// English left in place.
+void ExpectTranslated(const QMap<QString, QString>& group, const QStringList& keys, const QString& language)
+{
+    for (const QString& key : keys) {
+        const QString translated = group.value(QStringLiteral("%1[%2]").arg(key, language));
+        EXPECT_FALSE(translated.isEmpty()) << key.toStdString() << "[" << language.toStdString() << "]";
+        EXPECT_NE(translated, group.value(key)) << key.toStdString() << "[" << language.toStdString() << "]";
+    }
+}
+
+// gettext merged the catalogues into what is installed: the menu entry with
+// its actions, the software-centre record and the screen-saver entry, in
+// every language, while the English stays for everyone else.
+TEST_F(DesktopFilesTest, EveryLanguageIsInTheInstalledEntriesAndRecord)
+{
+    const DesktopGroups entry = ReadDesktopEntry(DesktopEntryPath());
+    const QString saverPath = m_install.Path(QStringLiteral("share/applications/screensavers/pendral.desktop"));
+    ExpectCheckerPasses(QStringLiteral("desktop-file-validate"), {saverPath});
+    const DesktopGroups saver = ReadDesktopEntry(saverPath);
+    const RecordTexts record =
+        ReadRecordTexts(m_install.Path(QStringLiteral("share/metainfo/%1.metainfo.xml").arg(AppId)));
+    const QStringList english = record.value(QString());
+    ASSERT_EQ(english.size(), 6) << english.join(u'\n').toStdString();
+
+    for (const Translation& translation : Translations) {
+        const QString language = QLatin1String(translation.language);
+        const auto& main = entry[QStringLiteral("Desktop Entry")];
+        ExpectTranslated(main, {QStringLiteral("GenericName"), QStringLiteral("Comment"), QStringLiteral("Keywords")},
+                         language);
+        EXPECT_TRUE(main.value(QStringLiteral("Keywords[%1]").arg(language)).endsWith(u';')) << translation.language;
+        for (const char* action : {"fullscreen", "nosound"})
+            ExpectTranslated(entry[QStringLiteral("Desktop Action ") + QLatin1String(action)], {QStringLiteral("Name")},
+                             language);
+        EXPECT_EQ(entry[QStringLiteral("Desktop Action fullscreen")][QStringLiteral("Name[%1]").arg(language)],
+                  QString::fromUtf8(translation.fullScreen));
+        ExpectTranslated(saver[QStringLiteral("Desktop Entry")], {QStringLiteral("Comment")}, language);
+
+        // The same elements in the same order, none of them the English.
+        const QStringList translated = record.value(language);
+        ASSERT_EQ(translated.size(), english.size()) << translation.language;
+        for (qsizetype i = 0; i < english.size(); ++i) {
+            EXPECT_EQ(translated[i].section(u':', 0, 0), english[i].section(u':', 0, 0)) << translation.language;
+            EXPECT_NE(translated[i], english[i]) << translation.language;
+        }
+    }
+    EXPECT_EQ(record.keys().size(), std::size(Translations) + 1);
+}
+
+// xscreensaver's description has no place for translations; the screen-saver
+// entry carries them, and its English is the description's first paragraph.
+TEST_F(DesktopFilesTest, ScreenSaverEntryStartsTheHackAndSaysWhatTheDescriptionSays)
+{
+    const auto& saver = ReadDesktopEntry(m_install.Path(QStringLiteral("share/applications/screensavers/pendral.desktop")))
+        [QStringLiteral("Desktop Entry")];
+    EXPECT_EQ(saver[QStringLiteral("Exec")], QStringLiteral("pendral --root"));
+    EXPECT_TRUE(QFile::exists(m_install.Path(QStringLiteral("bin/") + saver[QStringLiteral("TryExec")])));
+    EXPECT_EQ(saver[QStringLiteral("Categories")], QStringLiteral("Screensaver;"));
+
+    QFile hack(m_install.Path(QStringLiteral("share/xscreensaver/config/pendral.xml")));
+    ASSERT_TRUE(hack.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&hack);
+    QString description;
+    while (!xml.atEnd() && description.isEmpty())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"_description")
+            description = xml.readElementText().trimmed().section(QStringLiteral("\n\n"), 0, 0).simplified();
+    EXPECT_EQ(description, saver[QStringLiteral("Comment")]);
 }
 
 } // namespace

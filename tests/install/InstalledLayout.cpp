@@ -11,6 +11,7 @@ QStringList InstalledFiles()
         QStringLiteral("bin/pendral"),
         QStringLiteral("libexec/xscreensaver/pendral"),
         QStringLiteral("share/applications/%1.desktop").arg(AppId),
+        QStringLiteral("share/applications/screensavers/pendral.desktop"),
         QStringLiteral("share/metainfo/%1.metainfo.xml").arg(AppId),
         QStringLiteral("share/man/man1/pendral.1.gz"),
         QStringLiteral("share/doc/pendral/README.md"),
