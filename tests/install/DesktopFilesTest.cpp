@@ -330,8 +330,9 @@ TEST_F(DesktopFilesTest, EveryLanguageIsInTheInstalledEntriesAndRecord)
 // entry carries them, and its English is the description's first paragraph.
 TEST_F(DesktopFilesTest, ScreenSaverEntryStartsTheHackAndSaysWhatTheDescriptionSays)
 {
-    const auto& saver = ReadDesktopEntry(m_install.Path(QStringLiteral("share/applications/screensavers/pendral.desktop")))
-        [QStringLiteral("Desktop Entry")];
+    const QMap<QString, QString> saver =
+        ReadDesktopEntry(m_install.Path(QStringLiteral("share/applications/screensavers/pendral.desktop")))
+            .value(QStringLiteral("Desktop Entry"));
     EXPECT_EQ(saver[QStringLiteral("Exec")], QStringLiteral("pendral --root"));
     EXPECT_TRUE(QFile::exists(m_install.Path(QStringLiteral("bin/") + saver[QStringLiteral("TryExec")])));
     EXPECT_EQ(saver[QStringLiteral("Categories")], QStringLiteral("Screensaver;"));
