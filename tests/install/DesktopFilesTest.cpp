@@ -106,10 +106,15 @@ TEST_F(DesktopFilesTest, RunningWindowCarriesTheClassTheEntryNames)
     EXPECT_EQ(run.Terminate(), 0);
 }
 
+// The record's translatable texts, in the order they come: per language
+// ("" for the English), each element's name and text.
+using RecordTexts = QMap<QString, QStringList>;
+
 struct MetainfoFacts {
     QString id, launchable, projectLicense, metadataLicense, releaseVersion, releaseDate, homepage;
     bool hasContentRating = false;
     bool hasScreenshotCaption = false;
+    RecordTexts texts;
 };
 
 MetainfoFacts ReadMetainfo(const QString& path)
@@ -122,8 +127,13 @@ MetainfoFacts ReadMetainfo(const QString& path)
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
-        const auto name = xml.name();
-        if (name == u"release") {
+        const QString name = xml.name().toString();
+        if (name == u"summary" || name == u"p" || name == u"li" || name == u"caption") {
+            const QString language = xml.attributes().value(QLatin1String("xml:lang")).toString();
+            const QString text = xml.readElementText().simplified();
+            facts.texts[language] << name + QLatin1Char(':') + text;
+            facts.hasScreenshotCaption |= name == u"caption" && !text.isEmpty();
+        } else if (name == u"release") {
             facts.releaseVersion = xml.attributes().value(QLatin1String("version")).toString();
             facts.releaseDate = xml.attributes().value(QLatin1String("date")).toString();
         } else if (name == u"content_rating") {
@@ -138,34 +148,9 @@ MetainfoFacts ReadMetainfo(const QString& path)
             facts.metadataLicense = xml.readElementText();
         } else if (name == u"url" && xml.attributes().value(QLatin1String("type")) == u"homepage") {
             facts.homepage = xml.readElementText();
-        } else if (name == u"caption") {
-            facts.hasScreenshotCaption = !xml.readElementText().isEmpty();
         }
     }
     return xml.hasError() ? MetainfoFacts{} : facts;
-}
-
-// The record's translatable texts, in the order they come: per language
-// ("" for the English), each element's name and text.
-using RecordTexts = QMap<QString, QStringList>;
-
-RecordTexts ReadRecordTexts(const QString& path)
-{
-    QFile file(path);
-    RecordTexts texts;
-    if (!file.open(QIODevice::ReadOnly))
-        return texts;
-    QXmlStreamReader xml(&file);
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        const QString name = xml.name().toString();
-        if (name != u"summary" && name != u"p" && name != u"li" && name != u"caption")
-            continue;
-        const QString language = xml.attributes().value(QLatin1String("xml:lang")).toString();
-        texts[language] << name + QLatin1Char(':') + xml.readElementText().simplified();
-    }
-    return xml.hasError() ? RecordTexts{} : texts;
 }
 
 TEST_F(DesktopFilesTest, SoftwareCentreRecordIsValidAndPointsAtTheEntry)
@@ -218,8 +203,7 @@ TEST_F(DesktopFilesTest, ManualPageRendersWithoutWarningsAndCoversTheCommandLine
 }
 
 struct HackFacts {
-    QString name, label, command, nosoundArg;
-    bool hasDescription = false;
+    QString name, label, command, nosoundArg, description;
 };
 
 HackFacts ReadHackDescription(const QString& path, QString* error)
@@ -242,7 +226,7 @@ HackFacts ReadHackDescription(const QString& path, QString* error)
         } else if (name == u"boolean" && attributes.value(QLatin1String("id")) == u"nosound") {
             facts.nosoundArg = attributes.value(QLatin1String("arg-set")).toString();
         } else if (name == u"_description") {
-            facts.hasDescription = !xml.readElementText().trimmed().isEmpty();
+            facts.description = xml.readElementText().trimmed();
         }
     }
     if (xml.hasError())
@@ -263,7 +247,7 @@ TEST_F(DesktopFilesTest, HackDescriptionParsesAndStartsTheLinkedProgramOnTheRoot
     EXPECT_EQ(hack.label, QStringLiteral("Pendral"));
     EXPECT_EQ(hack.command, QStringLiteral("--root"));
     EXPECT_EQ(hack.nosoundArg, QStringLiteral("-nosound"));
-    EXPECT_TRUE(hack.hasDescription);
+    EXPECT_FALSE(hack.description.isEmpty());
 }
 
 // The languages of po/LINGUAS, each with its word for the full-screen action.
@@ -298,7 +282,7 @@ TEST_F(DesktopFilesTest, EveryLanguageIsInTheInstalledEntriesAndRecord)
     ExpectCheckerPasses(QStringLiteral("desktop-file-validate"), {saverPath});
     const DesktopGroups saver = ReadDesktopEntry(saverPath);
     const RecordTexts record =
-        ReadRecordTexts(m_install.Path(QStringLiteral("share/metainfo/%1.metainfo.xml").arg(AppId)));
+        ReadMetainfo(m_install.Path(QStringLiteral("share/metainfo/%1.metainfo.xml").arg(AppId))).texts;
     const QStringList english = record.value(QString());
     ASSERT_EQ(english.size(), 6) << english.join(u'\n').toStdString();
 
@@ -337,13 +321,11 @@ TEST_F(DesktopFilesTest, ScreenSaverEntryStartsTheHackAndSaysWhatTheDescriptionS
     EXPECT_TRUE(QFile::exists(m_install.Path(QStringLiteral("bin/") + saver[QStringLiteral("TryExec")])));
     EXPECT_EQ(saver[QStringLiteral("Categories")], QStringLiteral("Screensaver;"));
 
-    QFile hack(m_install.Path(QStringLiteral("share/xscreensaver/config/pendral.xml")));
-    ASSERT_TRUE(hack.open(QIODevice::ReadOnly));
-    QXmlStreamReader xml(&hack);
-    QString description;
-    while (!xml.atEnd() && description.isEmpty())
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"_description")
-            description = xml.readElementText().trimmed().section(QStringLiteral("\n\n"), 0, 0).simplified();
+    QString error;
+    const HackFacts hack =
+        ReadHackDescription(m_install.Path(QStringLiteral("share/xscreensaver/config/pendral.xml")), &error);
+    ASSERT_EQ(error, QString());
+    const QString description = hack.description.section(QStringLiteral("\n\n"), 0, 0).simplified();
     EXPECT_EQ(description, saver[QStringLiteral("Comment")]);
 }
 
