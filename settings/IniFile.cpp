@@ -138,8 +138,11 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
                                                  key.toLatin1(), value.toLatin1());
     // QSaveFile writes a temporary file in the same folder, gives it the old
     // file's permissions, syncs it to disk and renames it over the old one.
-    // It never falls back to writing the file in place.
+    // It never falls back to writing the file in place. Its buffer is
+    // flushed and checked here first: commit() renames even when that flush
+    // failed (a full disk), which would leave an empty file in place.
     QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(updated) != updated.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(updated) != updated.size() || !file.flush()
+        || file.error() != QFileDevice::NoError || !file.commit())
         ThrowWriteError(m_fileName);
 }
