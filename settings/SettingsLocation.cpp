@@ -71,6 +71,15 @@ bool IsRootsWhileNotRoot(const QString& folder)
     return geteuid() != 0 && stat(QFile::encodeName(folder).constData(), &info) == 0 && info.st_uid == 0;
 }
 
+// Root running a copy in another user's folder would leave a file of
+// root's there: root's setting is root's, kept where an installed program
+// keeps it, and the user's folder stays the user's.
+bool IsAnotherUsersWhileRoot(const QString& folder)
+{
+    struct stat info {};
+    return geteuid() == 0 && stat(QFile::encodeName(folder).constData(), &info) == 0 && info.st_uid != 0;
+}
+
 // The user's home folder from the password database, for a start without
 // HOME (a service, `env -i`), where the toolkit would take the root folder.
 // A home that is the root folder or does not exist (/nonexistent, the
@@ -147,7 +156,7 @@ SettingsLocation SettingsLocationFor(const QString& exeDir)
     if (exeDir.isEmpty() || !QDir::isAbsolutePath(exeDir))
         return {UserSettingsPath(), {}};
     const QString beside = SettingsPath(exeDir);
-    if (IsInstalledFolder(exeDir))
+    if (IsInstalledFolder(exeDir) || IsAnotherUsersWhileRoot(exeDir))
         return {UserSettingsPath(), beside};
     if (AnythingAt(beside) || CanMakeFilesIn(exeDir))
         return {beside, {}};

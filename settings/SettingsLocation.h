@@ -46,8 +46,9 @@ struct SettingsLocation {
 // The settings of a program in exeDir, chosen in this order:
 // - no program folder (exeDir empty: the system could not say where the
 //   program file is) or a relative one: the user's file;
-// - an installed program (IsInstalledFolder): the user's file, starting
-//   from the pendral.ini beside the program;
+// - an installed program (IsInstalledFolder), or root running a copy in a
+//   folder another user owns: the user's file, starting from the
+//   pendral.ini beside the program;
 // - anything named pendral.ini in exeDir, whatever it is: that one, so a
 //   file kept beside a portable copy is never silently left behind;
 // - exeDir writable for the current user: the file there, made at the first

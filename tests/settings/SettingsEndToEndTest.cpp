@@ -11,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -214,6 +215,39 @@ TEST_F(SettingsEndToEnd, APortableCopyKeepsItsFileBesideItself)
     ASSERT_EQ(RunOnceAsRunner({"nosound"}, home.Path()), 0);
     EXPECT_EQ(ReadBytes(IniPath()), QByteArray("[geral]\nsom=0\n"));
     EXPECT_FALSE(QFile::exists(home.Path() + "/.config/pendral"));
+}
+
+// Root runs a user's portable copy: root's setting goes to root's own
+// configuration folder and the user's folder is left as it was. A file of
+// root's there all the same (mode 644, as a run as root used to leave it)
+// does not stop the user: the user's exit replaces it, and it is theirs.
+TEST_F(SettingsEndToEnd, RootsRunLeavesTheUsersCopyForTheUserToStore)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "takes root and another user";
+    const RunnersHome home;
+    ASSERT_TRUE(home.IsReady());
+    ASSERT_TRUE(GiveToRunner(Folder()));
+    const ScopedPermissions open(Folder(), ReadOnlyFolder | QFileDevice::WriteOwner);
+
+    const QTemporaryDir rootsConfig;
+    QProcessEnvironment env = SilentSound();
+    env.insert("XDG_CONFIG_HOME", rootsConfig.path());
+    {
+        PendralProcess run(Program(), &Server(), PendralLaunch{{"nosound"}, {}, env});
+        ASSERT_FALSE(run.WaitForWindow().isEmpty());
+        ASSERT_EQ(run.Terminate(), 0);
+    }
+    EXPECT_EQ(ReadBytes(rootsConfig.filePath("pendral/pendral.ini")), QByteArray("[geral]\nsom=0\n"));
+    EXPECT_EQ(FolderEntries(Folder()), QStringList{"pendral"});
+
+    ASSERT_TRUE(WriteBytes(IniPath(), "[geral]\nsom=1\n"));
+    ASSERT_TRUE(QFile::setPermissions(IniPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                     | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ASSERT_EQ(RunOnceAsRunner({"nosound"}, home.Path()), 0);
+    EXPECT_EQ(ReadBytes(IniPath()), QByteArray("[geral]\nsom=0\n"));
+    EXPECT_EQ(QFileInfo(IniPath()).ownerId(), QFileInfo(Folder()).ownerId());
+    EXPECT_EQ(FolderEntries(Folder()), (QStringList{"pendral", "pendral.ini"}));
 }
 
 bool IsFifo(const QString& path)

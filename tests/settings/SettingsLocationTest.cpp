@@ -236,6 +236,28 @@ TEST_F(SettingsLocationForTest, ChoosesByTheProgramsFolderAndWhoRunsIt)
     }
 }
 
+// Root running a copy in a folder another user owns keeps root's own file,
+// starting from the one beside the copy, as for an installed program: a
+// file root made there would be left in the user's way.
+TEST_F(SettingsLocationForTest, RootRunningAnotherUsersCopyKeepsItsOwnFile)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "runs as root in a folder of user nobody's";
+    for (const bool withFile : {false, true}) {
+        SCOPED_TRACE(withFile ? "the user's file beside the copy" : "nothing beside the copy");
+        const QString folder = PathOf(withFile ? "with" : "without");
+        ASSERT_TRUE(QDir().mkdir(folder));
+        if (withFile) {
+            ASSERT_TRUE(MakeFile(SettingsPath(folder)));
+        }
+        ASSERT_TRUE(GiveToRunner(folder));
+
+        const SettingsLocation location = SettingsLocationFor(folder);
+        EXPECT_EQ(location.File, UserFile());
+        EXPECT_EQ(location.StartingFile, SettingsPath(folder));
+    }
+}
+
 // When the system cannot give the program's folder (its path is too long),
 // the folder comes as empty text: that is no folder, not the root folder.
 TEST_F(SettingsLocationForTest, NoProgramFolderSendsItToTheUsersConfigFolder)
