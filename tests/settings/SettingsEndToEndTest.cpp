@@ -117,9 +117,10 @@ TEST_F(SettingsEndToEnd, AnyOtherIntegerIsStoredBackAsOne)
     EXPECT_EQ(StoredValue(), QByteArray("1"));
 }
 
-// The write at exit fails: the error box comes up, the program still ends
-// normally once it is dismissed, the old file stays, and the next start
-// reads the old value (it stores "0" again, where the default would be "1").
+// The write at exit fails: the error box comes up after the user's own
+// close (Ctrl+Q), the program still ends normally once it is dismissed, the
+// old file stays, and the next start reads the old value (it stores "0"
+// again, where the default would be "1").
 TEST_F(SettingsEndToEnd, AFolderItMayNotWriteToShowsTheErrorAndKeepsTheFile)
 {
     const QByteArray old = "[geral]\nsom=0\n[outra]\nx=1\n";
@@ -139,7 +140,7 @@ TEST_F(SettingsEndToEnd, AFolderItMayNotWriteToShowsTheErrorAndKeepsTheFile)
         PendralProcess run(command.program, &Server(), PendralLaunch{command.args, {}, SilentSound()});
         const QString mainWindow = run.WaitForWindow();
         ASSERT_FALSE(mainWindow.isEmpty());
-        kill(static_cast<pid_t>(run.Process().processId()), SIGTERM);
+        XdoTool(Server(), {"key", "--window", mainWindow, "ctrl+q"});
 
         const QString box = WaitForOtherWindow(Server(), mainWindow);
         ASSERT_FALSE(box.isEmpty()) << "no error box";
@@ -256,11 +257,11 @@ bool IsFifo(const QString& path)
     return lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISFIFO(info.st_mode);
 }
 
-// Closes the run as a session would and expects the write error's box: it
-// must come up, and the program ends normally once it is dismissed.
+// Closes the run as its user would (Ctrl+Q) and expects the write error's
+// box: it must come up, and the program ends normally once it is dismissed.
 void ExpectErrorBoxAtExit(PendralProcess& run, const XvfbServer& server, const QString& mainWindow)
 {
-    kill(static_cast<pid_t>(run.Process().processId()), SIGTERM);
+    XdoTool(server, {"key", "--window", mainWindow, "ctrl+q"});
     const QString box = WaitForOtherWindow(server, mainWindow);
     ASSERT_FALSE(box.isEmpty()) << "no error box";
     XdoTool(server, {"windowfocus", "--sync", box});
