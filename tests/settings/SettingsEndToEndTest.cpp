@@ -35,6 +35,25 @@ QProcessEnvironment SilentSound()
     return env;
 }
 
+struct FileIdentity {
+    ino_t inode = 0;
+    timespec modified {};
+    uid_t owner = 0;
+    bool operator==(const FileIdentity& other) const
+    {
+        return inode == other.inode && modified.tv_sec == other.modified.tv_sec
+               && modified.tv_nsec == other.modified.tv_nsec && owner == other.owner;
+    }
+};
+
+FileIdentity IdentityOf(const QString& path)
+{
+    struct stat info {};
+    if (lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {info.st_ino, info.st_mtim, info.st_uid};
+}
+
 class SettingsEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
@@ -218,6 +237,60 @@ TEST_F(SettingsEndToEnd, APortableCopyKeepsItsFileBesideItself)
     EXPECT_FALSE(QFile::exists(home.Path() + "/.config/pendral"));
 }
 
+// Unticks or ticks "Som" as a user does: "Opções" opened with the pointer
+// ("Ficheiro" takes the bar's first 60 pixels), then its last item, "Som",
+// chosen with the keys. Returns once the choice is sent.
+void ToggleSom(const XvfbServer& server, const QString& window)
+{
+    XdoTool(server, {"mousemove", "--window", window, "85", "9", "click", "1"});
+    const QDeadlineTimer deadline(10000);
+    while (XdoTool(server, {"search", "--onlyvisible", "--class", "pendral"}).split('\n', Qt::SkipEmptyParts).size() < 2
+           && !deadline.hasExpired())
+        QThread::msleep(50);
+    XdoTool(server, {"key", "Up"});
+    QThread::msleep(100);
+    XdoTool(server, {"key", "Return"});
+}
+
+// The file as it stands within ms of now; what it last held when it never
+// came to hold expected.
+QByteArray WithinMs(int ms, const QString& path, const QByteArray& expected)
+{
+    const QDeadlineTimer deadline(ms);
+    QByteArray bytes = ReadBytes(path);
+    while (bytes != expected && !deadline.hasExpired()) {
+        QThread::msleep(2);
+        bytes = ReadBytes(path);
+    }
+    return bytes;
+}
+
+// "Som" toggled: the file says so within 100 ms, and a run killed right
+// after (as a lost compositor, a crash or the power would end it) has lost
+// nothing. Nothing is written at any other moment: not at the start, not
+// with the seconds, only at the toggles.
+TEST_F(SettingsEndToEnd, ToggledSomIsStoredAtOnceAndSurvivesAKill)
+{
+    PendralProcess run(Program(), &Server(), PendralLaunch{{}, {}, SilentSound()});
+    const QString window = run.WaitForWindow();
+    ASSERT_FALSE(window.isEmpty());
+    QThread::msleep(1200);
+    EXPECT_EQ(FolderEntries(Folder()), QStringList{"pendral"}) << "written before any toggle";
+
+    ToggleSom(Server(), window);
+    EXPECT_EQ(WithinMs(100, IniPath(), "[geral]\nsom=0\n"), QByteArray("[geral]\nsom=0\n"));
+    const FileIdentity stored = IdentityOf(IniPath());
+    QThread::msleep(1200);
+    EXPECT_EQ(IdentityOf(IniPath()), stored) << "written again without a toggle";
+
+    ToggleSom(Server(), window);
+    EXPECT_EQ(WithinMs(100, IniPath(), "[geral]\nsom=1\n"), QByteArray("[geral]\nsom=1\n"));
+    run.Process().kill();
+    ASSERT_TRUE(run.Process().waitForFinished(10000));
+    EXPECT_EQ(ReadBytes(IniPath()), QByteArray("[geral]\nsom=1\n"));
+    EXPECT_EQ(FolderEntries(Folder()), (QStringList{"pendral", "pendral.ini"}));
+}
+
 // Root runs a user's portable copy: root's setting goes to root's own
 // configuration folder and the user's folder is left as it was. A file of
 // root's there all the same (mode 644, as a run as root used to leave it)
@@ -395,25 +468,6 @@ TEST_F(SettingsEndToEnd, AProgramFolderTooLongToNameUsesTheUsersConfigFolder)
 // ---- The program installed system-wide ----
 
 // The file's identity on disk: a replace gives it a new inode.
-struct FileIdentity {
-    ino_t inode = 0;
-    timespec modified {};
-    uid_t owner = 0;
-    bool operator==(const FileIdentity& other) const
-    {
-        return inode == other.inode && modified.tv_sec == other.modified.tv_sec
-               && modified.tv_nsec == other.modified.tv_nsec && owner == other.owner;
-    }
-};
-
-FileIdentity IdentityOf(const QString& path)
-{
-    struct stat info {};
-    if (lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return {};
-    return {info.st_ino, info.st_mtim, info.st_uid};
-}
-
 enum class User { Root, Nobody };
 
 const char* NameOf(User user)
