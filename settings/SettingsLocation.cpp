@@ -65,6 +65,25 @@ bool IsInstallsBinFolder(const QString& folder)
     return bin.startsWith(QLatin1Char('/')) && bin.size() > 1 && folder.endsWith(bin);
 }
 
+// What an install puts in the share/ beside its bin/: the menu entry, the
+// software-centre record and the icons. A program beside them stands where
+// an install put it, under whatever prefix (~/.local for one user's own).
+const char* const InstalledBesideTheBinFolder[] = {
+    "../share/applications/org.example.Pendral.desktop",
+    "../share/metainfo/org.example.Pendral.metainfo.xml",
+    "../share/icons/hicolor/48x48/apps/pendral.png",
+};
+
+bool StandsWhereAnInstallPutIt(const QString& folder)
+{
+    const QDir bin(folder);
+    for (const char* file : InstalledBesideTheBinFolder) {
+        if (!QFileInfo(bin.filePath(QLatin1String(file))).isFile())
+            return false;
+    }
+    return true;
+}
+
 bool IsRootsWhileNotRoot(const QString& folder)
 {
     struct stat info {};
@@ -141,7 +160,8 @@ QString InstalledBinFolder()
 bool IsInstalledFolder(const QString& folder)
 {
     const QString clean = QDir::cleanPath(folder);
-    return IsInstallsBinFolder(clean) || IsSoftwareFolder(clean) || IsRootsWhileNotRoot(clean);
+    return IsInstallsBinFolder(clean) || IsSoftwareFolder(clean) || StandsWhereAnInstallPutIt(clean)
+           || IsRootsWhileNotRoot(clean);
 }
 
 QString SettingsLocation::FileToRead() const

@@ -526,6 +526,27 @@ private:
     StagedInstall m_install{PENDRAL_INSTALL_PREFIX};
 };
 
+// `cmake --install build --prefix ~/.local`: the program under the user's
+// own prefix, with its menu entry, icons and record in the share/ beside
+// its bin/, counts as installed there too. Its setting goes to the user's
+// configuration folder, never beside it in bin/.
+TEST(PerUserInstallEndToEnd, KeepsTheSettingInTheUsersConfigFolder)
+{
+    const QTemporaryDir home;
+    const StagedInstall install(home.path() + "/.local");
+    ASSERT_TRUE(install.Problem().isEmpty()) << install.Problem().toStdString();
+    const XvfbServer server;
+    ASSERT_TRUE(server.IsRunning());
+    QProcessEnvironment env = SilentSound();
+    env.insert("HOME", install.Root() + home.path());
+    env.insert("XDG_CONFIG_HOME", "");
+    PendralProcess run(install.Path("bin/pendral"), &server, PendralLaunch{{"nosound"}, {}, env});
+    ASSERT_FALSE(run.WaitForWindow().isEmpty());
+    ASSERT_EQ(run.Terminate(), 0);
+    EXPECT_EQ(ReadBytes(install.Root() + home.path() + "/.config/pendral/pendral.ini"), QByteArray("[geral]\nsom=0\n"));
+    EXPECT_EQ(FolderEntries(install.Path("bin")), QStringList{"pendral"});
+}
+
 // Root runs the installed program once: its setting goes to root's own
 // configuration folder, not beside the program, where every user would
 // find it. A user whose own file says som=1 then keeps it, and the exit

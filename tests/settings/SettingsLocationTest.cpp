@@ -144,6 +144,27 @@ TEST(IsInstalledFolder, KnowsTheFoldersOfInstalledSoftware)
     }
 }
 
+// A bin folder with an install's files in the share/ beside it counts as
+// installed wherever it stands; with any of them missing it is a copy.
+TEST(IsInstalledFolder, KnowsAnInstallUnderAnyPrefixByWhatItPutBeside)
+{
+    const QStringList installed = {"share/applications/org.example.Pendral.desktop",
+                                   "share/metainfo/org.example.Pendral.metainfo.xml",
+                                   "share/icons/hicolor/48x48/apps/pendral.png"};
+    for (int left = -1; left < installed.size(); ++left) {
+        SCOPED_TRACE(left < 0 ? "everything" : "without " + installed[left].toStdString());
+        const QTemporaryDir prefix;
+        ASSERT_TRUE(QDir().mkpath(prefix.filePath("bin")));
+        for (int i = 0; i < installed.size(); ++i) {
+            if (i == left)
+                continue;
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(prefix.filePath(installed[i])).absolutePath()));
+            ASSERT_TRUE(WriteBytes(prefix.filePath(installed[i]), "x"));
+        }
+        EXPECT_EQ(IsInstalledFolder(prefix.filePath("bin")), left < 0);
+    }
+}
+
 // Who owns the program's folder. The tests that need another owner than
 // the runner run only as root, whose runner is user nobody.
 enum class Owner { Runner, Root };
