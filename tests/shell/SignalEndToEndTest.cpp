@@ -167,8 +167,12 @@ TEST_P(EndingWithAFailingWrite, SaysSoInOneLineAndEndsAtOnce)
         SCOPED_TRACE(strsignal(signal));
         UsersCopy copy;
         QTemporaryDir root;
-        ASSERT_TRUE(copy.IsReady() && root.isValid());
+        // The user's own cache, as every user has: without one, the font
+        // library says on standard error that it has nowhere to keep its.
+        QTemporaryDir cache;
+        ASSERT_TRUE(copy.IsReady() && root.isValid() && GiveToRunner(cache.path()));
         QProcessEnvironment env = SilentSound();
+        env.insert("XDG_CACHE_HOME", cache.path());
         const QString settingsFile = c.prepare(root.path(), copy.folder.path(), env);
         ASSERT_FALSE(settingsFile.isEmpty()) << "could not be set up";
         ASSERT_TRUE(QFile::setPermissions(root.path(), ReadOnlyFolder));
