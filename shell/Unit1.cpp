@@ -174,6 +174,9 @@ void TForm1::CreateMenu()
     connect(Fullscreen1, &QAction::triggered, this, [this] { Guarded([this] { Fullscreen1Click(); }); });
     connect(Sobre1, &QAction::triggered, this, [this] { Guarded([this] { Sobre1Click(); }); });
     connect(Sair1, &QAction::triggered, this, [this] { Guarded([this] { Sair1Click(); }); });
+    // Only the user's click: the read at creation and "nosound" change the
+    // tick without a write.
+    connect(Som1, &QAction::triggered, this, [this] { Guarded([this] { Som1Click(); }); });
     setMenuBar(MainMenu1);
 }
 
@@ -381,6 +384,14 @@ void TForm1::Sobre1Click()
 void TForm1::Sair1Click()
 {
     close();
+}
+
+// The setting is stored the moment the user changes it, as well as at the
+// end: a session that ends without the program's end running (a lost
+// Wayland compositor, a kill, a crash, the power) keeps it all the same.
+void TForm1::Som1Click()
+{
+    StoreSoundSetting(Som1->isChecked());
 }
 
 void TForm1::FormDestroy()

@@ -1,4 +1,5 @@
 #include "PendralProcess.h"
+#include "Printers.h"
 #include "WindowManager.h"
 #include "Xvfb.h"
 
@@ -256,6 +257,39 @@ TEST_P(WindowManagerEndToEnd, AMaximisedWindowComesBackMaximisedAndThenAsItWas)
 
     XClientOutput(server, "wmctrl", {"-i", "-r", window, "-b", "remove,maximized_vert,maximized_horz"});
     EXPECT_TRUE(ComesBackTo(server, window, windowed)) << "un-maximised";
+    EXPECT_EQ(run.Terminate(), 0);
+}
+
+// The manager dies while the clock is full screen, Escape brings the window
+// back with nobody to manage it, and a manager is started again: the window
+// carries no state that says more than it is, so the new manager frames it
+// at its own size instead of making it full screen again.
+TEST_P(WindowManagerEndToEnd, AManagerStartedAfterOneDiedInFullScreenFindsTheWindowAsItIs)
+{
+    PendralProcess run(program, &server, PendralLaunch{{"nosound"}, {}, {}});
+    const QString window = StartClock(run);
+    ASSERT_FALSE(window.isEmpty());
+    const Placement windowed = SettledPlacement(server, window);
+    Key(server, "F11");
+    ASSERT_TRUE(WaitForFullScreen(server, window)) << ::testing::PrintToString(PlacementOf(server, window));
+
+    manager->Kill();
+    Key(server, "Escape");
+    const QDeadlineTimer deadline(kWaitMs);
+    while (AbsoluteGeometry(server, window).size() != windowed.geometry.size() && !deadline.hasExpired())
+        QThread::msleep(100);
+    ASSERT_EQ(AbsoluteGeometry(server, window).size(), windowed.geometry.size());
+    EXPECT_EQ(NetWmState(server, window), QStringList()) << "a state left on the window";
+
+    manager = std::make_unique<WindowManager>(server, GetParam());
+    ASSERT_TRUE(manager->IsManaging()) << manager->Log().toStdString();
+    const QDeadlineTimer framed(kWaitMs);
+    while (!HasFrame(server, window) && !framed.hasExpired())
+        QThread::msleep(100);
+    const Placement managed = SettledPlacement(server, window);
+    EXPECT_EQ(managed.geometry.size(), windowed.geometry.size()) << ::testing::PrintToString(managed);
+    EXPECT_EQ(managed.state, QStringList()) << ::testing::PrintToString(managed);
+    EXPECT_TRUE(HasFrame(server, window));
     EXPECT_EQ(run.Terminate(), 0);
 }
 
