@@ -227,11 +227,12 @@ TEST_F(AboutBox, ControlsLieOverTheBackgroundInCreationOrder)
     EXPECT_EQ(stacked, expected);
 }
 
-TEST_F(AboutBox, FirstShowingCentresItOnTheDesktop)
+// Opened from no window, the box takes the primary monitor's middle.
+TEST_F(AboutBox, FirstShowingCentresItOnThePrimaryMonitor)
 {
     Show();
-    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-    EXPECT_EQ(box->pos(), desktop.topLeft() + QPoint((desktop.width() - 271) / 2, (desktop.height() - 109) / 2));
+    const QRect monitor = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(box->pos(), monitor.topLeft() + QPoint((monitor.width() - 271) / 2, (monitor.height() - 109) / 2));
 }
 
 struct DragSurface {
