@@ -173,15 +173,18 @@ void Tfsobre::Button1Click()
     close();
 }
 
-// A Wayland compositor ignores a window's own moves and moves it itself
-// when asked at the press: it then keeps the pointer, and the release
-// never reaches the box.
+// The window manager moves the box itself when asked at the press
+// (_NET_WM_MOVERESIZE on X11), as it moves a window by its title bar: a
+// Wayland compositor, and the managers of sway's and weston's XWayland,
+// ignore a window's own moves. It then keeps the pointer, and the release
+// never reaches the box. Where it refuses (no manager, or one that offers
+// no such move) the box follows the pointer itself.
 void Tfsobre::Shape1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers /*shift*/, int X, int Y)
 {
     if (button != Qt::LeftButton)
         return;
     DragStart = QPoint(X, Y);
-    Dragging = !(IsOnWayland() && windowHandle() && windowHandle()->startSystemMove());
+    Dragging = !(windowHandle() && windowHandle()->startSystemMove());
 }
 
 // The pressed surface keeps getting the moves while the button is held, so

@@ -9,6 +9,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 
 // Full screen and back under real window managers, read with the tools a
@@ -282,6 +283,67 @@ TEST_P(WindowManagerEndToEnd, SairEndsTheProcessPromptly)
     const qint64 ended = sinceRelease.elapsed();
     RecordProperty("ms_from_sair_to_exit", int(ended));
     EXPECT_LT(ended, 1000);
+}
+
+// Whether done() comes true before the wait is over.
+bool Eventually(const std::function<bool()>& done)
+{
+    const QDeadlineTimer deadline(kWaitMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+// The about box's window while it is shown, else empty.
+QString AboutBox(const XvfbServer& server)
+{
+    return XdoTool(server, {"search", "--onlyvisible", "--name", "^Sobre\\.\\.\\.$"}).section(u'\n', 0, 0);
+}
+
+void MovePointer(const XvfbServer& server, QPoint to)
+{
+    XdoTool(server, {"mousemove", QString::number(to.x()), QString::number(to.y())});
+}
+
+// The box asks the manager to move it: dragged by its picture it follows
+// the pointer, and the press the manager took over leaves nothing held,
+// so the first click on OK closes it.
+TEST_P(WindowManagerEndToEnd, DraggingTheAboutBoxsPictureMovesIt)
+{
+    PendralProcess run(program, &server, PendralLaunch{{"nosound"}, {}, {}});
+    const QString window = StartClock(run);
+    ASSERT_FALSE(window.isEmpty());
+    SettledPlacement(server, window);
+    const QString menu = OpenMenu(server, window, 140);   // "Ajuda"
+    ASSERT_FALSE(menu.isEmpty()) << "the menu did not open";
+    PointAtFirstItem(server, menu);
+    XdoTool(server, {"click", "1"});
+    QString box;
+    ASSERT_TRUE(Eventually([&] { return !(box = AboutBox(server)).isEmpty(); })) << "the about box did not open";
+    const QRect before = SettledPlacement(server, box).geometry;
+
+    const QPoint picture = before.topLeft() + QPoint(22, 21);
+    MovePointer(server, picture);
+    QThread::msleep(300);
+    XdoTool(server, {"mousedown", "1"});
+    QThread::msleep(300);
+    for (int step = 1; step <= 10; ++step) {
+        MovePointer(server, picture + QPoint(step * 10, step * 8));
+        QThread::msleep(30);
+    }
+    XdoTool(server, {"mouseup", "1"});
+    const QRect after = before.translated(100, 80);
+    EXPECT_TRUE(Eventually([&] { return AbsoluteGeometry(server, box) == after; }))
+        << "the box did not follow the pointer: " << ::testing::PrintToString(PlacementOf(server, box));
+
+    MovePointer(server, AbsoluteGeometry(server, box).topLeft() + QPoint(239, 88));
+    QThread::msleep(300);
+    XdoTool(server, {"click", "1"});
+    EXPECT_TRUE(Eventually([&] { return AboutBox(server).isEmpty(); })) << "the first click on OK left the box open";
+    EXPECT_EQ(run.Terminate(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, WindowManagerEndToEnd, ::testing::Values(Kind::Openbox, Kind::Xfwm4),
