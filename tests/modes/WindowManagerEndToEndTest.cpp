@@ -120,13 +120,11 @@ void Key(const XvfbServer& server, const QString& keys)
     XdoTool(server, {"key", keys});
 }
 
-// Opens a menu of the menu bar with the pointer, as a user does, and waits
-// for it: the program's other window on the screen (a menu carries the
-// program's class but no name of its own). Empty when it did not open.
-// "Ficheiro" takes the bar's first 60 pixels; "Opções" follows.
-QString OpenMenu(const XvfbServer& server, const QString& window, int x)
+// Waits for a menu of the window to open: the program's other window on
+// the screen (a menu carries the program's class but no name of its own).
+// Empty when none opened.
+QString WaitForMenu(const XvfbServer& server, const QString& window)
 {
-    XdoTool(server, {"mousemove", "--window", window, QString::number(x), "9", "click", "1"});
     const QDeadlineTimer deadline(kWaitMs);
     while (!deadline.hasExpired()) {
         for (const QString& id : XdoTool(server, {"search", "--onlyvisible", "--class", "pendral"}).split(u'\n'))
@@ -135,6 +133,14 @@ QString OpenMenu(const XvfbServer& server, const QString& window, int x)
         QThread::msleep(100);
     }
     return {};
+}
+
+// Opens a menu of the menu bar with the pointer, as a user does, and waits
+// for it. "Ficheiro" takes the bar's first 60 pixels; "Opções" follows.
+QString OpenMenu(const XvfbServer& server, const QString& window, int x)
+{
+    XdoTool(server, {"mousemove", "--window", window, QString::number(x), "9", "click", "1"});
+    return WaitForMenu(server, window);
 }
 
 QString OpenOptionsMenu(const XvfbServer& server, const QString& window)
@@ -283,6 +289,25 @@ TEST_P(WindowManagerEndToEnd, SairEndsTheProcessPromptly)
     const qint64 ended = sinceRelease.elapsed();
     RecordProperty("ms_from_sair_to_exit", int(ended));
     EXPECT_LT(ended, 1000);
+}
+
+// F10 opens "Ficheiro" for the keyboard, whose first item, "Sair", Down
+// and Return then choose.
+TEST_P(WindowManagerEndToEnd, F10OpensFicheiroForTheKeyboard)
+{
+    PendralProcess run(program, &server, PendralLaunch{{"nosound"}, {}, {}});
+    const QString window = StartClock(run);
+    ASSERT_FALSE(window.isEmpty());
+    SettledPlacement(server, window);
+    Key(server, "F10");
+    const QString menu = WaitForMenu(server, window);
+    ASSERT_FALSE(menu.isEmpty()) << "F10 opened no menu";
+    EXPECT_LT(AbsoluteGeometry(server, menu).left() - AbsoluteGeometry(server, window).left(), 40)
+        << "not the first menu";
+    Key(server, "Down");
+    QThread::msleep(200);
+    Key(server, "Return");
+    EXPECT_EQ(run.WaitForExit(kWaitMs), 0);
 }
 
 // Whether done() comes true before the wait is over.
