@@ -266,13 +266,18 @@ void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers /*shift*/)
 }
 
 // The keys desktop programs answer besides, none of them on the menu: F11
-// switches full screen on and off, Ctrl+Q closes the clock. The screen-saver
-// run has closed at the key already.
+// switches full screen on and off, Ctrl+Q closes the clock, and F10 opens
+// the first menu for the keyboard, as on Windows and in GTK programs (in
+// the window only: full screen has no menu bar). The screen-saver run has
+// closed at the key already.
 void TForm1::DesktopKeyDown(QKeyCombination key)
 {
     if (ScreenSaverMode)
         return;
-    if (key == QKeyCombination(Qt::Key_F11)) {
+    if (key == QKeyCombination(Qt::Key_F10)) {
+        if (!MainMenu1->isHidden())
+            MainMenu1->setActiveAction(Ficheiro1->menuAction());
+    } else if (key == QKeyCombination(Qt::Key_F11)) {
         if (DXDraw1->Options.Contains(TDXDrawOption::doFullScreen))
             LeaveFullScreen();
         else

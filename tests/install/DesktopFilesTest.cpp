@@ -1,5 +1,6 @@
 #include "InstalledLayout.h"
 #include "PendralProcess.h"
+#include "Printers.h"
 #include "RunCommand.h"
 #include "Xvfb.h"
 
@@ -188,6 +189,8 @@ TEST_F(DesktopFilesTest, ManualPageRendersWithoutWarningsAndCoversTheCommandLine
 
 struct HackFacts {
     QString name, label, command, nosoundArg;
+    // Every argument an element hands the program (arg, arg-set, arg-unset).
+    QStringList switches;
     bool hasDescription = false;
 };
 
@@ -203,6 +206,10 @@ HackFacts ReadHackDescription(const QString& path, QString* error)
             continue;
         const auto name = xml.name();
         const auto attributes = xml.attributes();
+        for (const char* kind : {"arg", "arg-set", "arg-unset"}) {
+            if (attributes.hasAttribute(QLatin1String(kind)))
+                facts.switches += attributes.value(QLatin1String(kind)).toString();
+        }
         if (name == u"screensaver") {
             facts.name = attributes.value(QLatin1String("name")).toString();
             facts.label = attributes.value(QLatin1String("_label")).toString();
@@ -220,7 +227,9 @@ HackFacts ReadHackDescription(const QString& path, QString* error)
 }
 
 // xscreensaver runs "<name> <command args> <chosen options>" from its hack
-// folder, so the name must be the link's and the options the program's.
+// folder, so the name must be the link's and the options the program's. Its
+// settings take only switches that begin with a hyphen: another is warned
+// about, shown unset and dropped at the next save.
 TEST_F(DesktopFilesTest, HackDescriptionParsesAndStartsTheLinkedProgramOnTheRootWindow)
 {
     QString error;
@@ -231,7 +240,9 @@ TEST_F(DesktopFilesTest, HackDescriptionParsesAndStartsTheLinkedProgramOnTheRoot
     EXPECT_TRUE(QFileInfo::exists(m_install.Path(QStringLiteral("libexec/xscreensaver/") + hack.name)));
     EXPECT_EQ(hack.label, QStringLiteral("Pendral"));
     EXPECT_EQ(hack.command, QStringLiteral("--root"));
-    EXPECT_EQ(hack.nosoundArg, QStringLiteral("nosound"));
+    EXPECT_EQ(hack.nosoundArg, QStringLiteral("-nosound"));
+    for (const QString& option : hack.switches)
+        EXPECT_TRUE(option.startsWith(u'-')) << option.toStdString();
     EXPECT_TRUE(hack.hasDescription);
 }
 
