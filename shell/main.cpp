@@ -19,11 +19,17 @@
 
 namespace {
 
+// MAINICON's sizes (its deepest picture of each), then the desktop's
+// pictures of the sizes it lacks: every size once, as the window manager
+// is handed each picture the icon holds.
 QIcon ProgramIcon()
 {
     QIcon icon(QStringLiteral(":/assets/MAINICON.ico"));
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/assets/icons/hicolor/%1x%1/apps/pendral.png").arg(size));
+    const QList<QSize> held = icon.availableSizes();
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        if (!held.contains(QSize(size, size)))
+            icon.addFile(QStringLiteral(":/assets/icons/hicolor/%1x%1/apps/pendral.png").arg(size));
+    }
     return icon;
 }
 

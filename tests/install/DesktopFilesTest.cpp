@@ -1,5 +1,6 @@
 #include "InstalledLayout.h"
 #include "PendralProcess.h"
+#include "Printers.h"
 #include "RunCommand.h"
 #include "Xvfb.h"
 
@@ -204,6 +205,8 @@ TEST_F(DesktopFilesTest, ManualPageRendersWithoutWarningsAndCoversTheCommandLine
 
 struct HackFacts {
     QString name, label, command, nosoundArg, description;
+    // Every argument an element hands the program (arg, arg-set, arg-unset).
+    QStringList switches;
 };
 
 HackFacts ReadHackDescription(const QString& path, QString* error)
@@ -218,6 +221,10 @@ HackFacts ReadHackDescription(const QString& path, QString* error)
             continue;
         const auto name = xml.name();
         const auto attributes = xml.attributes();
+        for (const char* kind : {"arg", "arg-set", "arg-unset"}) {
+            if (attributes.hasAttribute(QLatin1String(kind)))
+                facts.switches += attributes.value(QLatin1String(kind)).toString();
+        }
         if (name == u"screensaver") {
             facts.name = attributes.value(QLatin1String("name")).toString();
             facts.label = attributes.value(QLatin1String("_label")).toString();
@@ -235,7 +242,9 @@ HackFacts ReadHackDescription(const QString& path, QString* error)
 }
 
 // xscreensaver runs "<name> <command args> <chosen options>" from its hack
-// folder, so the name must be the link's and the options the program's.
+// folder, so the name must be the link's and the options the program's. Its
+// settings take only switches that begin with a hyphen: another is warned
+// about, shown unset and dropped at the next save.
 TEST_F(DesktopFilesTest, HackDescriptionParsesAndStartsTheLinkedProgramOnTheRootWindow)
 {
     QString error;
@@ -247,6 +256,8 @@ TEST_F(DesktopFilesTest, HackDescriptionParsesAndStartsTheLinkedProgramOnTheRoot
     EXPECT_EQ(hack.label, QStringLiteral("Pendral"));
     EXPECT_EQ(hack.command, QStringLiteral("--root"));
     EXPECT_EQ(hack.nosoundArg, QStringLiteral("-nosound"));
+    for (const QString& option : hack.switches)
+        EXPECT_TRUE(option.startsWith(u'-')) << option.toStdString();
     EXPECT_FALSE(hack.description.isEmpty());
 }
 
