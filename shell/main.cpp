@@ -4,6 +4,7 @@
 #include "HostMode.h"
 #include "HostRequest.h"
 #include "ImageCatalogue.h"
+#include "SessionBus.h"
 #include "TerminationSignals.h"
 #include "ToolkitMessages.h"
 #include "Unit1.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv)
         return 0;
 
     InstallToolkitMessageHandler();
+    KeepOffMissingSessionBus();
     const HostRequest host = ReadHostRequest(args, qgetenv("XSCREENSAVER_WINDOW"));
     if (host.IsHack)
         return RunHostMode(argc, argv, host);
