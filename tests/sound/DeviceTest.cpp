@@ -236,7 +236,7 @@ TEST_F(OpenDevice, ABufferThatCannotBeFilledStaysSilent)
                                           ReadWave(RiffImage(Chunk("fmt ", PcmFormat(1, 0, 16)) + Chunk("data", SampleBytes(ClickSamples())))));
     ASSERT_TRUE(still.Ready());
     try {
-        still.Restore();
+        still.Restore(&sound);
         FAIL() << "the samples went into the buffer";
     } catch (const EDirectSoundBufferError& error) {
         EXPECT_EQ(error.Message(), QStringLiteral("Sound Buffer cannot be locked"));

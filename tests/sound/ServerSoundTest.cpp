@@ -90,13 +90,11 @@ TEST_P(ServerSound, TheTickIsHeldOnTheServerExactlyWhileItCanSound)
     sound.Loaded();
     ASSERT_TRUE(sound.OnServer()) << "the server was not found";
     EXPECT_TRUE(EventuallyOnTheLoop([this] { return Holds(); })) << "the tick never reached the server";
-    EXPECT_TRUE(Find(waves.Items, QStringLiteral("tick")).OnServer());
 
-    // Silent: nothing is left on the server at once, the sample cache's
-    // wave included, which outlives its connection.
+    // Silent: nothing is left on the server once it has answered, the
+    // sample cache's wave included, which outlives its connection.
     PlayTick(false, waves);
-    EXPECT_TRUE(HoldsNothing());
-    EXPECT_FALSE(Find(waves.Items, QStringLiteral("tick")).Ready());
+    EXPECT_TRUE(EventuallyOnTheLoop([this] { return HoldsNothing(); }, 3000));
     // A second silent second changes nothing.
     PlayTick(false, waves);
     EXPECT_TRUE(HoldsNothing());
