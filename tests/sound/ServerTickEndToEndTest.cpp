@@ -1,4 +1,5 @@
 #include "PendralProcess.h"
+#include "Printers.h"
 #include "PipeWireServer.h"
 #include "PulseAudioServer.h"
 #include "Xvfb.h"
@@ -313,8 +314,9 @@ TEST_P(ServerTickEndToEnd, TwoClocksOfEqualProcessIdsKeepTheirOwnWaves)
 }
 
 // Autospawn: libpulse may start a server of the user's own when none
-// answers, but never for root. A clock of an ordinary user whose server went
-// away starts none while it tries to get it back.
+// answers, where the client's settings allow it (as on a desktop without
+// systemd), but never for root. A clock of an ordinary user whose server
+// went away starts none while it tries to get it back.
 TEST_P(ServerTickEndToEnd, AClockWhoseServerWentStartsNoServerOfItsOwn)
 {
     if (std::string(GetParam().name) != "PulseAudio")
@@ -330,12 +332,17 @@ TEST_P(ServerTickEndToEnd, AClockWhoseServerWentStartsNoServerOfItsOwn)
     QFile::link(socket, runtime + QStringLiteral("/pulse/native"));
     for (const QString& path : {QFileInfo(socket).path(), folder.path()})
         QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOther | QFileDevice::ReadOther);
+    QFile settings(runtime + QStringLiteral("/client.conf"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("autospawn = yes\n");
+    settings.close();
     QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), user, runtime});
     QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("0700"), runtime, runtime + QStringLiteral("/pulse")});
     QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("0777"), socket});
     const QStringList args{QStringLiteral("-u"), user, QStringLiteral("--"), QStringLiteral("env"), QStringLiteral("-u"),
                            QStringLiteral("PULSE_SERVER"), QStringLiteral("HOME=") + runtime,
-                           QStringLiteral("XDG_RUNTIME_DIR=") + runtime, program};
+                           QStringLiteral("XDG_RUNTIME_DIR=") + runtime,
+                           QStringLiteral("PULSE_CLIENTCONFIG=") + settings.fileName(), program};
     PendralProcess run(QStringLiteral("runuser"), &display, PendralLaunch{args, {}, {}});
     ASSERT_FALSE(run.WaitForWindow().isEmpty()) << "no window";
     const QDeadlineTimer held(5000);
@@ -346,7 +353,7 @@ TEST_P(ServerTickEndToEnd, AClockWhoseServerWentStartsNoServerOfItsOwn)
     QThread::msleep(5000);
     const QStringList spawned = ServersStartedFor(runtime);
     EXPECT_EQ(run.Terminate(), 0);
-    EXPECT_EQ(spawned, QStringList()) << "a server was started for the clock";
+    EXPECT_TRUE(spawned.isEmpty()) << "a server was started for the clock: " << spawned.join(u' ').toStdString();
     for (const QString& pid : ServersStartedFor(runtime))
         kill(pid.toInt(), SIGKILL);
 }
