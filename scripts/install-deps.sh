@@ -14,7 +14,7 @@ packages=(
   # a password database of the tests' own for the program alone
   libnss-wrapper
   # the sound servers the clock plays on, with their tools and session bus
-  pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus
+  pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus libasound2-plugins
   # the screen-saver hosts the clock runs inside
   xscreensaver xsecurelock
   # the window managers full screen is tried under, the Wayland compositors

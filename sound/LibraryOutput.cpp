@@ -5,6 +5,7 @@
 #include <AL/al.h>
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -19,6 +20,21 @@ bool IsSounding(unsigned source)
     ALint state = AL_STOPPED;
     alGetSourcei(source, AL_SOURCE_STATE, &state);
     return state == AL_PLAYING;
+}
+
+// ALSA's default device, as the library names it when it plays through
+// ALSA: a pause there drops what the device still holds and comes back
+// without the start of the next sound (two ticks in three were lost), so
+// that device stays awake. The other backends keep a sound over a pause.
+// The library names an open device under either query, as its version has it.
+bool PauseLosesSound(ALCdevice* device)
+{
+    for (const ALCenum query : {ALC_DEVICE_SPECIFIER, ALC_ALL_DEVICES_SPECIFIER}) {
+        const ALCchar* name = alcGetString(device, query);
+        if (name && std::string_view(name) == "ALSA Default")
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -49,7 +65,7 @@ void LibraryOutput::Hold(const TWave& wave, std::unique_ptr<HeldWave>& held)
 
 void LibraryOutput::FindPause()
 {
-    if (alcIsExtensionPresent(m_device, "ALC_SOFT_pause_device")) {
+    if (alcIsExtensionPresent(m_device, "ALC_SOFT_pause_device") && !PauseLosesSound(m_device)) {
         m_pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(m_device, "alcDevicePauseSOFT"));
         m_resume = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(m_device, "alcDeviceResumeSOFT"));
     }
