@@ -12,7 +12,7 @@ namespace {
 
 // What loading waits for a device still opening: a server answers within a
 // few milliseconds, and the window should not wait for one that does not.
-constexpr std::chrono::milliseconds kLoadWaitsAtMost{30};
+constexpr std::chrono::milliseconds kLoadWaitsAtMost{5};
 constexpr std::chrono::milliseconds kLateDeviceEvery{25};
 
 } // namespace

@@ -285,6 +285,10 @@ TEST(EarlyOpen, TheDeviceOpenedAtTheTopOfTheProgramMixesTheSame)
     StartOpeningSoundDevice();
     TDXSound sound;
     sound.Loaded();
+    // A device still opening as the window loads is taken from the loop.
+    const QDeadlineTimer deadline(5000);
+    while (!sound.Initialized() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_TRUE(sound.Initialized());
     EXPECT_FALSE(TakeEarlySoundDevice().has_value()) << "the window did not take the early device";
     ExpectAPlainMix();
