@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QRandomGenerator>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -62,8 +63,12 @@ void ServerOutput::EndOfProgram()
     const auto settled = [this] {
         return std::all_of(m_ticks.begin(), m_ticks.end(), [](const ServerTick* tick) { return tick->Settled(); });
     };
+    // Wakes the wait at the deadline, whatever the server does.
+    QTimer deadlineWake;
+    deadlineWake.setSingleShot(true);
+    deadlineWake.start(kEndWithinMs);
     while (!settled() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, int(deadline.remainingTime()));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     for (ServerTick* tick : m_ticks)
         tick->Abandon();
 }

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -27,9 +28,12 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new AlsaBac
 
 void RunEventsFor(int ms)
 {
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(ms);
     const QDeadlineTimer deadline(ms);
     while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, int(deadline.remainingTime()));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // A pause of an ALSA device drops what it still holds, and the next sound

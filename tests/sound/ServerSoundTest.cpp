@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QTimer>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -51,9 +52,12 @@ bool EventuallyOnTheLoop(const std::function<bool()>& condition, int timeoutMs =
 // seconds.
 void RunTheLoopFor(int ms)
 {
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(ms);
     const QDeadlineTimer deadline(ms);
     while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, int(deadline.remainingTime()));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // The sound component in this process, on a server of the test's own; the
