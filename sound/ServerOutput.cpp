@@ -3,7 +3,6 @@
 #include "ServerTick.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QRandomGenerator>
 #include <QTimer>
 
@@ -14,7 +13,7 @@
 namespace {
 
 // What the end of the program gives the server to confirm the removals.
-constexpr int kEndWithinMs = 200;
+constexpr int kEndWithinMs = 150;
 
 } // namespace
 
@@ -59,15 +58,16 @@ void ServerOutput::Forget(ServerTick* tick)
 void ServerOutput::EndOfProgram()
 {
     SetSilent(true);
-    const QDeadlineTimer deadline(kEndWithinMs);
     const auto settled = [this] {
         return std::all_of(m_ticks.begin(), m_ticks.end(), [](const ServerTick* tick) { return tick->Settled(); });
     };
-    // Wakes the wait at the deadline, whatever the server does.
-    QTimer deadlineWake;
-    deadlineWake.setSingleShot(true);
-    deadlineWake.start(kEndWithinMs);
-    while (!settled() && !deadline.hasExpired())
+    // Wakes the wait at the deadline, whatever the server does; no earlier,
+    // or the wait would sleep on until the next event of the program.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
+    deadline.start(kEndWithinMs);
+    while (!settled() && deadline.isActive())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     for (ServerTick* tick : m_ticks)
         tick->Abandon();

@@ -30,9 +30,9 @@ void RunEventsFor(int ms)
 {
     QTimer wake;
     wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
     wake.start(ms);
-    const QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired())
+    while (wake.isActive())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 

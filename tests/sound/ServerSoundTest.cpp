@@ -54,9 +54,9 @@ void RunTheLoopFor(int ms)
 {
     QTimer wake;
     wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
     wake.start(ms);
-    const QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired())
+    while (wake.isActive())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
