@@ -62,9 +62,9 @@ int ClicksBetween(const std::vector<double>& times, double from, double to)
     return int(std::count_if(times.begin(), times.end(), [=](double t) { return t >= from && t < to; }));
 }
 
-// What the clock holds on the server: its playing streams, its waves in the
-// sample cache, its connections.
-QStringList HeldByTheClock(const PrivateSoundServer& server)
+// The clock's sound on the server: its playing streams, its waves in the
+// sample cache.
+QStringList SoundOfTheClock(const PrivateSoundServer& server)
 {
     QStringList held;
     for (const QString& input : server.OthersSinkInputs())
@@ -72,6 +72,13 @@ QStringList HeldByTheClock(const PrivateSoundServer& server)
     for (const QString& sample : server.ListShort(QStringLiteral("samples")))
         if (sample.contains(QLatin1String("pendral")))
             held << QStringLiteral("sample: ") + sample;
+    return held;
+}
+
+// What the clock holds on the server: its sound and its connections.
+QStringList HeldByTheClock(const PrivateSoundServer& server)
+{
+    QStringList held = SoundOfTheClock(server);
     for (const QString& client : server.ListShort(QStringLiteral("clients")))
         if (client.contains(QLatin1String("pendral")))
             held << QStringLiteral("client: ") + client;
@@ -183,8 +190,9 @@ TEST_P(ServerTickEndToEnd, ClicksOnceASecond)
     EXPECT_EQ(HeldAfterTheEnd(*server), QStringList()) << "left on the server after the end";
 }
 
-// Silent from its very start: not a moment with a connection or a wave on
-// the server, watched as often as the server can be asked.
+// Silent from its very start: not a moment with a wave or a stream on the
+// server, watched as often as the server can be asked. (The start asks the
+// server who it is, on a connection that lasts that one question.)
 TEST_P(ServerTickEndToEnd, NoSoundPlaysNothingAndHoldsNothingFromTheFirstMoment)
 {
     server->StartRecording();
@@ -193,11 +201,12 @@ TEST_P(ServerTickEndToEnd, NoSoundPlaysNothingAndHoldsNothingFromTheFirstMoment)
     since.start();
     QStringList held;
     while (held.isEmpty() && since.elapsed() < 3000) {
-        held = HeldByTheClock(*server);
+        held = SoundOfTheClock(*server);
         QThread::msleep(50);
     }
     EXPECT_EQ(held, QStringList()) << "held " << since.elapsed() << " ms after the start";
     EXPECT_FALSE(run.WaitForWindow().isEmpty()) << "no window";
+    EXPECT_EQ(HeldByTheClock(*server), QStringList());
     const std::vector<double> clicks = ClickTimes(server->StopRecording());
     EXPECT_EQ(clicks.size(), 0u);
     EXPECT_EQ(run.Terminate(), 0);
