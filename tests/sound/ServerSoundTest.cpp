@@ -185,12 +185,13 @@ TEST_P(ServerSound, AStoppedServerHoldsNothingUpAndIsClearedWhenItResumes)
         << "\nstreams: " << server->OthersSinkInputs().join(u'\n').toStdString();
 }
 
+// PipeWire alone: the sample cache plays without a stream of ours.
+class OwnStream : public ServerSound {};
+
 // The stream of our own is corked between ticks, also once a stall has
 // kept the server from answering the drains of several ticks.
-TEST_P(ServerSound, TheStreamIsCorkedBetweenTicksAlsoAfterAStall)
+TEST_P(OwnStream, IsCorkedBetweenTicksAlsoAfterAStall)
 {
-    if (GetParam().sampleCache)
-        GTEST_SKIP() << "the sample cache plays without a stream of ours";
     LoadTickWave(waves);
     sound.Loaded();
     ASSERT_TRUE(EventuallyOnTheLoop([this] { return Holds(); })) << "the tick never reached the server";
@@ -242,6 +243,10 @@ INSTANTIATE_TEST_SUITE_P(
     Servers, ServerSound,
     ::testing::Values(ServerCase{"PulseAudio", [] { return std::unique_ptr<PrivateSoundServer>(new PulseAudioServer); }, true},
                       ServerCase{"PipeWire", [] { return std::unique_ptr<PrivateSoundServer>(new PipeWireServer); }, false}),
+    [](const ::testing::TestParamInfo<ServerCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Servers, OwnStream,
+    ::testing::Values(ServerCase{"PipeWire", [] { return std::unique_ptr<PrivateSoundServer>(new PipeWireServer); }, false}),
     [](const ::testing::TestParamInfo<ServerCase>& info) { return std::string(info.param.name); });
 
 } // namespace

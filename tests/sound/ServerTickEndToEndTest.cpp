@@ -296,13 +296,15 @@ TEST_P(ServerTickEndToEnd, AStoppedServerHoldsUpNeitherTheMenuNorTheEnd)
     EXPECT_EQ(HeldAfterTheEnd(*server), QStringList()) << "left on the server after it resumed";
 }
 
+// The same on PulseAudio alone: only its sample cache names the waves, and
+// one server is enough for what libpulse does by itself.
+class OnPulseAudio : public ServerTickEndToEnd {};
+
 // A clock in a PID namespace of its own (a sandboxed app, a container) has
 // the same process id as another one there: each still keeps its own wave,
 // so the other goes on ticking when one ends.
-TEST_P(ServerTickEndToEnd, TwoClocksOfEqualProcessIdsKeepTheirOwnWaves)
+TEST_P(OnPulseAudio, TwoClocksOfEqualProcessIdsKeepTheirOwnWaves)
 {
-    if (std::string(GetParam().name) != "PulseAudio")
-        GTEST_SKIP() << "only the sample cache names the waves";
     const QStringList namespaced{QStringLiteral("--pid"), QStringLiteral("--fork"), QStringLiteral("--kill-child"), program};
     QProcess probe;
     probe.start(QStringLiteral("unshare"), {QStringLiteral("--pid"), QStringLiteral("--fork"), QStringLiteral("true")});
@@ -326,10 +328,8 @@ TEST_P(ServerTickEndToEnd, TwoClocksOfEqualProcessIdsKeepTheirOwnWaves)
 // answers, where the client's settings allow it (as on a desktop without
 // systemd), but never for root. A clock of an ordinary user whose server
 // went away starts none while it tries to get it back.
-TEST_P(ServerTickEndToEnd, AClockWhoseServerWentStartsNoServerOfItsOwn)
+TEST_P(OnPulseAudio, AClockWhoseServerWentStartsNoServerOfItsOwn)
 {
-    if (std::string(GetParam().name) != "PulseAudio")
-        GTEST_SKIP() << "one server is enough";
     if (getuid() != 0)
         GTEST_SKIP() << "runs the clock as another user, which takes root";
     // The user's own socket, where libpulse looks without PULSE_SERVER, is
@@ -479,6 +479,10 @@ INSTANTIATE_TEST_SUITE_P(
     Servers, ServerTickEndToEnd,
     ::testing::Values(ServerCase{"PulseAudio", [] { return std::unique_ptr<PrivateSoundServer>(new PulseAudioServer); }},
                       ServerCase{"PipeWire", [] { return std::unique_ptr<PrivateSoundServer>(new PipeWireServer); }}),
+    [](const ::testing::TestParamInfo<ServerCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Servers, OnPulseAudio,
+    ::testing::Values(ServerCase{"PulseAudio", [] { return std::unique_ptr<PrivateSoundServer>(new PulseAudioServer); }}),
     [](const ::testing::TestParamInfo<ServerCase>& info) { return std::string(info.param.name); });
 
 } // namespace
