@@ -2,11 +2,10 @@
 #include "DXWaveList.h"
 #include "PlayTick.h"
 #include "TickWave.h"
+#include "RunTheLoop.h"
 #include "WaveBackend.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -26,16 +25,6 @@ public:
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new AlsaBackendEnvironment);
 
-void RunEventsFor(int ms)
-{
-    QTimer wake;
-    wake.setSingleShot(true);
-    wake.setTimerType(Qt::PreciseTimer);
-    wake.start(ms);
-    while (wake.isActive())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
-
 // A pause of an ALSA device drops what it still holds, and the next sound
 // comes back without its start: there the device stays awake, and each
 // tick sounds whole.
@@ -49,7 +38,7 @@ TEST(AlsaDevice, StaysAwakeBetweenTicksAndPlaysEachOne)
     ASSERT_TRUE(sound.Initialized()) << "the ALSA device did not open";
     for (int i = 0; i < 3; ++i) {
         PlayTick(true, list);
-        RunEventsFor(400);
+        RunTheLoopFor(400);
         EXPECT_FALSE(sound.Asleep()) << "paused after tick " << i;
     }
     sound.Finalize();

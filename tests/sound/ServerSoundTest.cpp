@@ -3,12 +3,12 @@
 #include "PipeWireServer.h"
 #include "PlayTick.h"
 #include "PulseAudioServer.h"
+#include "RunTheLoop.h"
 #include "TickWave.h"
 #include "WaveImages.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QTimer>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -46,18 +46,6 @@ bool EventuallyOnTheLoop(const std::function<bool()>& condition, int timeoutMs =
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
-}
-
-// Runs this thread's event loop for ms, as the program's runs between two
-// seconds.
-void RunTheLoopFor(int ms)
-{
-    QTimer wake;
-    wake.setSingleShot(true);
-    wake.setTimerType(Qt::PreciseTimer);
-    wake.start(ms);
-    while (wake.isActive())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // The sound component in this process, on a server of the test's own; the
