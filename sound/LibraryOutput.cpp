@@ -65,9 +65,14 @@ void LibraryOutput::Hold(const TWave& wave, std::unique_ptr<HeldWave>& held)
 
 void LibraryOutput::FindPause()
 {
-    if (alcIsExtensionPresent(m_device, "ALC_SOFT_pause_device") && !PauseLosesSound(m_device)) {
+    if (alcIsExtensionPresent(m_device, "ALC_SOFT_pause_device")) {
         m_pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(m_device, "alcDevicePauseSOFT"));
         m_resume = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(m_device, "alcDeviceResumeSOFT"));
+    }
+    if (m_pause && m_resume && PauseLosesSound(m_device)) {
+        // Awake for good, also when the early open put it to sleep.
+        m_resume(m_device);
+        m_pause = nullptr;
     }
     if (!m_pause || !m_resume)
         m_pause = nullptr, m_resume = nullptr;

@@ -367,6 +367,34 @@ TEST_P(OnPulseAudio, AClockWhoseServerWentStartsNoServerOfItsOwn)
         kill(pid.toInt(), SIGKILL);
 }
 
+// OpenAL Soft's ALSA backend (chosen by ALSOFT_DRIVERS) on ALSA's
+// PulseAudio plugin, as on a desktop whose ALSA device leads to its server:
+// that device is never paused, also not by the program's early open, and
+// every second is heard, nine in nine seconds.
+TEST_P(OnPulseAudio, OnTheAudioLibrarysAlsaDeviceEveryTickSounds)
+{
+    const QString home = folder.filePath(QStringLiteral("home"));
+    QDir().mkpath(home);
+    QFile alsa(home + QStringLiteral("/.asoundrc"));
+    ASSERT_TRUE(alsa.open(QIODevice::WriteOnly));
+    const QString socket = server->ClientEnvironment().value(QStringLiteral("PULSE_SERVER"));
+    alsa.write(QStringLiteral("pcm.!default { type pulse; server \"%1\" }\nctl.!default { type pulse; server \"%1\" }\n")
+                   .arg(socket)
+                   .toUtf8());
+    alsa.close();
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("ALSOFT_DRIVERS"), QStringLiteral("alsa"));
+    env.insert(QStringLiteral("HOME"), home);
+    PendralProcess onAlsa(program, &display, PendralLaunch{{}, {}, env});
+    ASSERT_FALSE(onAlsa.WaitForWindow().isEmpty()) << "no window";
+    QThread::msleep(500);
+    server->StartRecording();
+    QThread::msleep(9000);
+    const std::vector<double> clicks = ClickTimes(server->StopRecording());
+    EXPECT_EQ(onAlsa.Terminate(), 0);
+    EXPECT_GE(clicks.size(), 9u);
+}
+
 // No server answers (PULSE_SERVER names a socket nobody listens on, and the
 // audio library's driver is chosen by its configuration file alone, as on a
 // machine without a server): the clock plays on the audio library.
