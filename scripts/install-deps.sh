@@ -16,7 +16,7 @@ packages=(
   # a password database of the tests' own for the program alone
   libnss-wrapper
   # the sound servers the clock plays on, with their tools and session bus
-  pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus
+  pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus libasound2-plugins
   # the screen-saver hosts the clock runs inside, and the tool through which
   # libdbus autolaunches a session bus where none runs (which the clock must
   # not do)

@@ -11,13 +11,15 @@
 
 namespace {
 
-// faketime starts the program as its child and waits for it, passing the
-// exit code back: signals must go to the child itself.
+// faketime (and unshare --fork, runuser) starts the program as its child
+// and waits for it, passing the exit code back: signals must go to the
+// child itself.
 pid_t ProgramPid(const QProcess& process)
 {
     const pid_t pid = static_cast<pid_t>(process.processId());
     QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
-    if (process.program() == QLatin1String("faketime") && children.open(QIODevice::ReadOnly)) {
+    const QStringList wrappers{QStringLiteral("faketime"), QStringLiteral("unshare"), QStringLiteral("runuser")};
+    if (wrappers.contains(process.program()) && children.open(QIODevice::ReadOnly)) {
         const QList<QByteArray> ids = children.readAll().trimmed().split(' ');
         if (!ids.isEmpty() && ids.first().toInt() > 0)
             return ids.first().toInt();
