@@ -1,15 +1,19 @@
 #include "ClockHands.h"
 #include "PendralProcess.h"
+#include "Printers.h"
 #include "Screenshot.h"
 #include "Weston.h"
+#include "WindowPlacement.h"
 #include "Xvfb.h"
 
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -221,6 +225,50 @@ TEST_F(UnderWeston, DraggingTheAboutBoxsPictureMovesIt)
     EXPECT_NEAR(now.left() - before.left(), 100, 2) << "the box did not follow the pointer";
     EXPECT_NEAR(now.top() - before.top(), 80, 2) << "the box did not follow the pointer";
     EXPECT_EQ(now.size(), before.size());
+    EXPECT_EQ(run->Terminate(), 0);
+}
+
+// The placement once it passes and the manager has settled (the same twice
+// in a row), or the last one read after 10 seconds.
+Placement PlacementWhen(const QProcessEnvironment& display, const QString& window,
+                        const std::function<bool(const Placement&)>& ready)
+{
+    Placement last;
+    Placement now = PlacementOf(display, window);
+    for (const QDeadlineTimer deadline(10000); !(ready(now) && now == last) && !deadline.hasExpired();) {
+        QThread::msleep(200);
+        last = now;
+        now = PlacementOf(display, window);
+    }
+    return now;
+}
+
+// Maximised on weston's XWayland, then full screen and back: the window
+// is maximised again inside the output, frame and all, where it was.
+TEST_F(UnderWeston, LeavingFullScreenGivesTheMaximisedWindowBack)
+{
+    auto run = Start(Client::XWayland, {"nosound"});
+    const QProcessEnvironment x = weston.XWaylandClient();
+    QString window;
+    for (const QDeadlineTimer deadline(15000); window.isEmpty() && !deadline.hasExpired(); QThread::msleep(100))
+        window = XToolOutput(x, "xdotool", {"search", "--onlyvisible", "--name", "^Pendral$"}).section(u'\n', 0, 0);
+    ASSERT_FALSE(window.isEmpty()) << run->Process().readAllStandardError().toStdString();
+    PlacementWhen(x, window, [](const Placement& p) { return p.geometry.width() == 400; });
+    XToolOutput(x, "wmctrl", {"-i", "-r", window, "-b", "add,maximized_vert,maximized_horz"});
+    const QStringList maximisedState{"_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MAXIMIZED_VERT"};
+    const Placement maximised = PlacementWhen(
+        x, window, [&](const Placement& p) { return p.state == maximisedState && p.geometry.width() > 400; });
+    ASSERT_EQ(maximised.state, maximisedState) << ::testing::PrintToString(maximised);
+    const QRect output(QPoint(0, 0), weston.OutputSize());
+    ASSERT_TRUE(output.contains(maximised.geometry)) << ::testing::PrintToString(maximised);
+
+    XToolOutput(x, "xdotool", {"key", "--window", window, "F11"});
+    const Placement full = PlacementWhen(x, window, [&](const Placement& p) { return p.geometry == output; });
+    ASSERT_TRUE(full.geometry == output) << ::testing::PrintToString(full);
+    XToolOutput(x, "xdotool", {"key", "--window", window, "Escape"});
+    const Placement back = PlacementWhen(x, window, [&](const Placement& p) { return p == maximised; });
+    EXPECT_EQ(back, maximised);
+    EXPECT_TRUE(output.contains(back.geometry)) << ::testing::PrintToString(back);
     EXPECT_EQ(run->Terminate(), 0);
 }
 

@@ -1,5 +1,6 @@
 #include "PendralProcess.h"
 #include "WindowManager.h"
+#include "WindowPlacement.h"
 #include "Xvfb.h"
 
 #include <QDeadlineTimer>
@@ -20,52 +21,22 @@ using Kind = WindowManager::Kind;
 
 constexpr int kWaitMs = 10000;
 
-struct Placement {
-    QRect geometry;
-    QStringList state;   // _NET_WM_STATE, without the focus the manager may add
-
-    bool operator==(const Placement&) const = default;
-};
-
-void PrintTo(const Placement& p, std::ostream* out)
+// The test's own X server as the placement readers take it.
+QProcessEnvironment DisplayOf(const XvfbServer& server)
 {
-    const QRect& g = p.geometry;
-    *out << g.x() << ',' << g.y() << ' ' << g.width() << 'x' << g.height() << " ["
-         << p.state.join(u' ').toStdString() << ']';
-}
-
-// "  Absolute upper-left X:  441": the window's own area on the screen,
-// without the frame the manager put round it.
-QRect AbsoluteGeometry(const XvfbServer& server, const QString& window)
-{
-    int values[4] = {-1, -1, -1, -1};
-    const char* keys[4] = {"Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"};
-    for (const QString& line : XClientOutput(server, "xwininfo", {"-id", window}).split(u'\n')) {
-        for (int i = 0; i < 4; ++i) {
-            if (line.trimmed().startsWith(QLatin1String(keys[i])))
-                values[i] = line.section(u':', 1).trimmed().toInt();
-        }
-    }
-    return QRect(values[0], values[1], values[2], values[3]);
-}
-
-// "_NET_WM_STATE(ATOM) = _NET_WM_STATE_MAXIMIZED_VERT, ..." or, with no
-// state, "_NET_WM_STATE(ATOM) =" or "_NET_WM_STATE:  not found.".
-QStringList NetWmState(const XvfbServer& server, const QString& window)
-{
-    const QString answer = XClientOutput(server, "xprop", {"-id", window, "_NET_WM_STATE"});
-    QStringList state;
-    if (answer.contains(u'='))
-        for (const QString& atom : answer.section(u'=', 1).split(u',', Qt::SkipEmptyParts))
-            if (atom.trimmed() != QLatin1String("_NET_WM_STATE_FOCUSED"))
-                state += atom.trimmed();
-    state.sort();
-    return state;
+    QProcessEnvironment display;
+    display.insert("DISPLAY", server.Display());
+    return display;
 }
 
 Placement PlacementOf(const XvfbServer& server, const QString& window)
 {
-    return Placement{AbsoluteGeometry(server, window), NetWmState(server, window)};
+    return PlacementOf(DisplayOf(server), window);
+}
+
+QRect AbsoluteGeometry(const XvfbServer& server, const QString& window)
+{
+    return PlacementOf(server, window).geometry;
 }
 
 bool HasFrame(const XvfbServer& server, const QString& window)
@@ -243,7 +214,7 @@ TEST_P(WindowManagerEndToEnd, AMaximisedWindowComesBackMaximisedAndThenAsItWas)
     XClientOutput(server, "wmctrl", {"-i", "-r", window, "-b", "add,maximized_vert,maximized_horz"});
     const QStringList maximisedState{"_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MAXIMIZED_VERT"};
     const QDeadlineTimer deadline(kWaitMs);
-    while (NetWmState(server, window) != maximisedState && !deadline.hasExpired())
+    while (PlacementOf(server, window).state != maximisedState && !deadline.hasExpired())
         QThread::msleep(100);
     const Placement maximised = SettledPlacement(server, window);
     ASSERT_EQ(maximised.state, maximisedState);

@@ -1,6 +1,7 @@
 #include "WindowManager.h"
 
 #include "EndProcess.h"
+#include "WindowPlacement.h"
 #include "Xvfb.h"
 
 #include <QDeadlineTimer>
@@ -172,15 +173,7 @@ bool WindowManager::FramesAProbe(const QDeadlineTimer& deadline)
 
 QString XClientOutput(const XvfbServer& server, const QString& program, const QStringList& args, int timeoutMs)
 {
-    QProcess client;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), server.Display());
-    client.setProcessEnvironment(env);
-    client.start(program, args);
-    if (!client.waitForFinished(timeoutMs)) {
-        client.kill();
-        client.waitForFinished();
-        return {};
-    }
-    return QString::fromLocal8Bit(client.readAllStandardOutput()).trimmed();
+    QProcessEnvironment display;
+    display.insert(QStringLiteral("DISPLAY"), server.Display());
+    return XToolOutput(display, program, args, timeoutMs);
 }
