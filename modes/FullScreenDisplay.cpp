@@ -1,6 +1,7 @@
 #include "FullScreenDisplay.h"
 
 #include "DXDrawDisplay.h"
+#include "FullScreenAtMap.h"
 #include "WindowSystem.h"
 
 #include <QScreen>
@@ -28,6 +29,7 @@ std::optional<TDisplayMode> TakeScreenForFullScreen(QWidget* window, TDXDrawDisp
         window->setGeometry(screen->geometry());
     window->setWindowState(Qt::WindowFullScreen);
     SetFrameless(window, true);
+    CheckFullScreenAtMap(window);
     if (window->isVisible()) {
         window->raise();
         window->activateWindow();

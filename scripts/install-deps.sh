@@ -20,7 +20,7 @@ packages=(
   # the window managers full screen is tried under, the Wayland compositors
   # (GNOME's in a session bus of its own), their X server for X11 programs,
   # and Qt's Wayland platform
-  openbox xfwm4 wmctrl weston mutter dbus-daemon xwayland qt6-wayland
+  openbox xfwm4 awesome wmctrl weston mutter dbus-daemon xwayland qt6-wayland
   # installing and packaging: the checkers of the desktop files, the man
   # page's renderer, and what CPack's Debian generator calls
   desktop-file-utils appstream man-db groff-base dpkg-dev file

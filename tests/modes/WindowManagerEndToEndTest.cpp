@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
 
 // Full screen and back under real window managers, read with the tools a
 // user would use: xwininfo for where the window stands on the screen, xprop
@@ -259,5 +260,51 @@ INSTANTIATE_TEST_SUITE_P(Managers, WindowManagerEndToEnd, ::testing::Values(Kind
                          [](const ::testing::TestParamInfo<Kind>& info) {
                              return std::string(WindowManager::Name(info.param));
                          });
+
+struct FullScreenStart {
+    Kind kind;
+    QStringList args;
+};
+
+void PrintTo(const FullScreenStart& start, std::ostream* out)
+{
+    *out << WindowManager::Name(start.kind) << ' ' << start.args.join(u' ').toStdString();
+}
+
+class StartedFullScreen : public ::testing::TestWithParam<FullScreenStart> {};
+
+// Started full screen, the window covers the screen exactly and stays so
+// once the manager has settled: awesome, asked before the window is mapped,
+// puts it under its top bar, the bottom off the screen.
+TEST_P(StartedFullScreen, CoversTheScreenExactly)
+{
+    XvfbServer server(QSize(1280, 1024));
+    ASSERT_TRUE(server.IsRunning());
+    WindowManager manager(server, GetParam().kind);
+    ASSERT_TRUE(manager.IsManaging()) << manager.Log().toStdString();
+    QTemporaryDir folder;
+    const QString program = CopyPendralInto(folder.path());
+    ASSERT_FALSE(program.isEmpty());
+    QProcessEnvironment silentDevice;
+    silentDevice.insert("ALSOFT_DRIVERS", "null");
+    PendralProcess run(program, &server, PendralLaunch{GetParam().args, {}, silentDevice});
+    const QString window = run.WaitForWindow(40000);
+    ASSERT_FALSE(window.isEmpty()) << run.Process().readAllStandardError().toStdString();
+
+    EXPECT_TRUE(WaitForFullScreen(server, window)) << ::testing::PrintToString(PlacementOf(server, window));
+    const Placement settled = SettledPlacement(server, window);
+    EXPECT_TRUE(settled.geometry == QRect(QPoint(0, 0), server.Size())) << ::testing::PrintToString(settled);
+    EXPECT_EQ(run.Terminate(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Managers, StartedFullScreen,
+    ::testing::Values(FullScreenStart{Kind::Awesome, {"fullscreen"}}, FullScreenStart{Kind::Awesome, {"/S"}},
+                      FullScreenStart{Kind::Openbox, {"fullscreen"}}, FullScreenStart{Kind::Openbox, {"/S"}},
+                      FullScreenStart{Kind::Xfwm4, {"fullscreen"}}, FullScreenStart{Kind::Xfwm4, {"/S"}}),
+    [](const ::testing::TestParamInfo<FullScreenStart>& info) {
+        return std::string(WindowManager::Name(info.param.kind))
+            + (info.param.args.first() == "/S" ? "_ScreenSaver" : "_FullScreen");
+    });
 
 } // namespace

@@ -46,7 +46,15 @@ QString CheckWindow(const XvfbServer& server, const QString& on)
 
 const char* WindowManager::Name(Kind kind)
 {
-    return kind == Kind::Openbox ? "openbox" : "xfwm4";
+    switch (kind) {
+    case Kind::Openbox:
+        return "openbox";
+    case Kind::Xfwm4:
+        return "xfwm4";
+    case Kind::Awesome:
+        return "awesome";
+    }
+    return "";
 }
 
 WindowManager::WindowManager(const XvfbServer& server, Kind kind)
