@@ -18,9 +18,9 @@ packages=(
   # the screen-saver hosts the clock runs inside
   xscreensaver xsecurelock
   # the window managers full screen is tried under, the Wayland compositors
-  # (GNOME's in a session bus of its own), their X server for X11 programs,
-  # and Qt's Wayland platform
-  openbox xfwm4 awesome wmctrl weston mutter dbus-daemon xwayland qt6-wayland
+  # (GNOME's in a session bus of its own; sway with grim for its screen),
+  # their X server for X11 programs, and Qt's Wayland platform
+  openbox xfwm4 awesome wmctrl weston mutter sway grim dbus-daemon xwayland qt6-wayland
   # installing and packaging: the checkers of the desktop files, the man
   # page's renderer, and what CPack's Debian generator calls
   desktop-file-utils appstream man-db groff-base dpkg-dev file

@@ -251,10 +251,10 @@ TEST_F(UnderWeston, LeavingFullScreenGivesTheMaximisedWindowBack)
     const QProcessEnvironment x = weston.XWaylandClient();
     QString window;
     for (const QDeadlineTimer deadline(15000); window.isEmpty() && !deadline.hasExpired(); QThread::msleep(100))
-        window = XToolOutput(x, "xdotool", {"search", "--onlyvisible", "--name", "^Pendral$"}).section(u'\n', 0, 0);
+        window = ToolOutput(x, "xdotool", {"search", "--onlyvisible", "--name", "^Pendral$"}).section(u'\n', 0, 0);
     ASSERT_FALSE(window.isEmpty()) << run->Process().readAllStandardError().toStdString();
     PlacementWhen(x, window, [](const Placement& p) { return p.geometry.width() == 400; });
-    XToolOutput(x, "wmctrl", {"-i", "-r", window, "-b", "add,maximized_vert,maximized_horz"});
+    ToolOutput(x, "wmctrl", {"-i", "-r", window, "-b", "add,maximized_vert,maximized_horz"});
     const QStringList maximisedState{"_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MAXIMIZED_VERT"};
     const Placement maximised = PlacementWhen(
         x, window, [&](const Placement& p) { return p.state == maximisedState && p.geometry.width() > 400; });
@@ -262,10 +262,10 @@ TEST_F(UnderWeston, LeavingFullScreenGivesTheMaximisedWindowBack)
     const QRect output(QPoint(0, 0), weston.OutputSize());
     ASSERT_TRUE(output.contains(maximised.geometry)) << ::testing::PrintToString(maximised);
 
-    XToolOutput(x, "xdotool", {"key", "--window", window, "F11"});
+    ToolOutput(x, "xdotool", {"key", "--window", window, "F11"});
     const Placement full = PlacementWhen(x, window, [&](const Placement& p) { return p.geometry == output; });
     ASSERT_TRUE(full.geometry == output) << ::testing::PrintToString(full);
-    XToolOutput(x, "xdotool", {"key", "--window", window, "Escape"});
+    ToolOutput(x, "xdotool", {"key", "--window", window, "Escape"});
     const Placement back = PlacementWhen(x, window, [&](const Placement& p) { return p == maximised; });
     EXPECT_EQ(back, maximised);
     EXPECT_TRUE(output.contains(back.geometry)) << ::testing::PrintToString(back);

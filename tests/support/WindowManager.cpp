@@ -183,5 +183,5 @@ QString XClientOutput(const XvfbServer& server, const QString& program, const QS
 {
     QProcessEnvironment display;
     display.insert(QStringLiteral("DISPLAY"), server.Display());
-    return XToolOutput(display, program, args, timeoutMs);
+    return ToolOutput(display, program, args, timeoutMs);
 }

@@ -9,7 +9,7 @@ void PrintTo(const Placement& placement, std::ostream* out)
          << placement.state.join(u' ').toStdString() << ']';
 }
 
-QString XToolOutput(const QProcessEnvironment& display, const QString& program, const QStringList& args,
+QString ToolOutput(const QProcessEnvironment& display, const QString& program, const QStringList& args,
                     int timeoutMs)
 {
     QProcess client;
@@ -33,7 +33,7 @@ QRect AbsoluteGeometry(const QProcessEnvironment& display, const QString& window
 {
     int values[4] = {-1, -1, -1, -1};
     const char* keys[4] = {"Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"};
-    for (const QString& line : XToolOutput(display, "xwininfo", {"-id", window}).split(u'\n')) {
+    for (const QString& line : ToolOutput(display, "xwininfo", {"-id", window}).split(u'\n')) {
         for (int i = 0; i < 4; ++i) {
             if (line.trimmed().startsWith(QLatin1String(keys[i])))
                 values[i] = line.section(u':', 1).trimmed().toInt();
@@ -46,7 +46,7 @@ QRect AbsoluteGeometry(const QProcessEnvironment& display, const QString& window
 // state, "_NET_WM_STATE(ATOM) =" or "_NET_WM_STATE:  not found.".
 QStringList NetWmState(const QProcessEnvironment& display, const QString& window)
 {
-    const QString answer = XToolOutput(display, "xprop", {"-id", window, "_NET_WM_STATE"});
+    const QString answer = ToolOutput(display, "xprop", {"-id", window, "_NET_WM_STATE"});
     QStringList state;
     if (answer.contains(u'='))
         for (const QString& atom : answer.section(u'=', 1).split(u',', Qt::SkipEmptyParts))

@@ -19,11 +19,11 @@ struct Placement {
 
 void PrintTo(const Placement& placement, std::ostream* out);
 
-// An X client (xprop, xwininfo, wmctrl, xdotool) run with display's
-// variables (DISPLAY, and XAUTHORITY where the server wants a cookie) over
-// the test's own; its standard output, trimmed, or empty when it failed or
-// timed out.
-QString XToolOutput(const QProcessEnvironment& display, const QString& program, const QStringList& args,
+// A tool (xprop, xwininfo, wmctrl, xdotool, grim) run with display's
+// variables (DISPLAY, and XAUTHORITY where the server wants a cookie, or
+// WAYLAND_DISPLAY) over the test's own; its standard output, trimmed, or
+// empty when it failed or timed out.
+QString ToolOutput(const QProcessEnvironment& display, const QString& program, const QStringList& args,
                     int timeoutMs = 10000);
 
 Placement PlacementOf(const QProcessEnvironment& display, const QString& window);
