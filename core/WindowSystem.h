@@ -15,3 +15,14 @@ bool IsOnXWayland();
 // program must not move the window in between. False on a bare X server,
 // where a full-screen request alone changes nothing.
 bool WindowSystemDoesFullScreen();
+
+class QWindow;
+
+// With no window manager running, nobody answers a window's requests to
+// change its _NET_WM_STATE, so what a manager that died wrote there stays
+// (full screen, maximised), and a manager started later takes it for what
+// the window asks. On an X server with no manager, takes every state of
+// size and place (full screen, maximised, shaded, hidden) off the window:
+// with nobody to honour them, the window is none of those. Other states,
+// and any other window system, are left alone.
+void DropPlacementStatesWithoutManager(const QWindow* window);

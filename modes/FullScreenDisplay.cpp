@@ -41,6 +41,10 @@ void GiveScreenBack(QWidget* window)
 {
     SetFrameless(window, false);
     window->setWindowState(window->windowState() & ~Qt::WindowFullScreen);
+    // A manager that died while the clock was full screen left that state
+    // on the window; the one started next would make the window full screen
+    // again, with nothing in the program knowing it.
+    DropPlacementStatesWithoutManager(window->windowHandle());
 }
 
 void SetFrameless(QWidget* window, bool frameless)

@@ -42,6 +42,11 @@ void PrintTo(const StartCase& c, std::ostream* out)
          << c.start.y() << ")";
 }
 
+void PrintTo(Client client, std::ostream* out)
+{
+    *out << (client == Client::Wayland ? "Wayland" : "XWayland");
+}
+
 bool KeepsRunning(PendralProcess& run)
 {
     run.Process().waitForFinished(kSettleMs);
@@ -169,43 +174,52 @@ TEST_F(UnderWeston, WindowClockRunsAsAWaylandClient)
     EXPECT_EQ(run->Terminate(), 0);
 }
 
-// The about box's own colour, which nothing else on weston's desktop has
-// but the dial's face: the clock's window, with its title and menu above
-// the dial, is left out.
-QRect AboutBoxOn(const QImage& screen, const QRect& area, const QRect& clockWindow)
+// The about box as the screen shows it, found by its top edge: a black
+// line as wide as the box over a line of its own colour. The box may lie
+// over the clock's window, whose dial's face has that colour too; the
+// black above it is a run of a few pixels at most. Empty when not shown.
+QRect AboutBoxOn(const QImage& screen, const QRect& area)
 {
-    QRect box;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
+    const QSize size(271, 109);
+    const QRgb boxColour = qRgb(237, 236, 227);
+    for (int y = area.top(); y + size.height() <= area.bottom() + 1; ++y) {
+        int run = 0;   // pixels so far of box colour under black, ending at x
         for (int x = area.left(); x <= area.right(); ++x) {
-            if (screen.pixel(x, y) == qRgb(237, 236, 227) && !clockWindow.contains(x, y))
-                box |= QRect(x, y, 1, 1);
+            run = screen.pixel(x, y) == qRgb(0, 0, 0) && screen.pixel(x, y + 1) == boxColour ? run + 1 : 0;
+            if (run == size.width() - 2)
+                return QRect(QPoint(x - run, y), size);
         }
     }
-    return box;
+    return {};
 }
 
-// Wayland ignores a window's own moves: dragging the about box's picture
-// hands the move to the compositor, and the box follows the pointer.
-TEST_F(UnderWeston, DraggingTheAboutBoxsPictureMovesIt)
+class AboutBoxUnderWeston : public UnderWeston, public ::testing::WithParamInterface<Client> {};
+
+// Wayland, and weston's window manager for its XWayland, ignore a window's
+// own moves: dragging the about box's picture hands the move to the
+// compositor, and the box follows the pointer.
+TEST_P(AboutBoxUnderWeston, DraggingThePictureMovesIt)
 {
-    auto run = Start(Client::Wayland, {"nosound"});
+    auto run = Start(GetParam(), {"nosound"});
     const QRect output(QPoint(0, 0), weston.OutputSize());
     const QImage shown = ScreenWhen(xvfb, [&](const QImage& s) { return GoldRim(s, output).width() > 370; });
     const QRect rim = GoldRim(shown, output);
     ASSERT_GT(rim.width(), 370) << "no clock on the output";
-    const QRect clockWindow = rim.adjusted(-12, -60, 12, 12);
 
-    // "Ajuda", the third menu, just above the dial; then its one item.
+    // "Ajuda", the third menu, just above the dial; then its one item,
+    // chosen with the keyboard: the menu opens above the bar or below it.
     const QPoint help = rim.topLeft() + QPoint(142, -14);
     weston.PlacePointer(help);
+    QThread::msleep(500);
     XdoTool(xvfb, {"click", "1"});
     QThread::msleep(500);
-    weston.MovePointer(help + QPoint(24, 21));
-    XdoTool(xvfb, {"click", "1"});
-    const auto boxShown = [&](const QImage& s) { return AboutBoxOn(s, output, clockWindow).width() > 200; };
+    XdoTool(xvfb, {"key", "Down"});
+    QThread::msleep(200);
+    XdoTool(xvfb, {"key", "Return"});
+    const auto boxShown = [&](const QImage& s) { return !AboutBoxOn(s, output).isEmpty(); };
     const QImage opened = ScreenWhen(xvfb, boxShown, 10000);
     ASSERT_TRUE(boxShown(opened)) << "the about box did not open";
-    const QRect before = AboutBoxOn(opened, output, clockWindow);
+    const QRect before = AboutBoxOn(opened, output);
 
     // The press only once the box has the pointer, and the moves only
     // once the compositor has taken the drag.
@@ -219,14 +233,21 @@ TEST_F(UnderWeston, DraggingTheAboutBoxsPictureMovesIt)
         weston.MovePointer(picture + QPoint(step * 10, step * 8));
     }
     XdoTool(xvfb, {"mouseup", "1"});
-    const auto moved = [&](const QImage& s) { return AboutBoxOn(s, output, clockWindow).topLeft() != before.topLeft(); };
-    const QImage after = ScreenWhen(xvfb, moved, 5000);
-    const QRect now = AboutBoxOn(after, output, clockWindow);
+    const auto moved = [&](const QImage& s) {
+        const QRect now = AboutBoxOn(s, output);
+        return !now.isEmpty() && now != before;
+    };
+    const QRect now = AboutBoxOn(ScreenWhen(xvfb, moved, 5000), output);
+    ASSERT_FALSE(now.isEmpty()) << "the box is gone";
     EXPECT_NEAR(now.left() - before.left(), 100, 2) << "the box did not follow the pointer";
     EXPECT_NEAR(now.top() - before.top(), 80, 2) << "the box did not follow the pointer";
-    EXPECT_EQ(now.size(), before.size());
     EXPECT_EQ(run->Terminate(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Clients, AboutBoxUnderWeston, ::testing::Values(Client::Wayland, Client::XWayland),
+                         [](const ::testing::TestParamInfo<Client>& info) {
+                             return std::string(info.param == Client::Wayland ? "Wayland" : "XWayland");
+                         });
 
 // The placement once it passes and the manager has settled (the same twice
 // in a row), or the last one read after 10 seconds.

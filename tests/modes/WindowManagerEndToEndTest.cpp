@@ -1,4 +1,5 @@
 #include "PendralProcess.h"
+#include "Printers.h"
 #include "WindowManager.h"
 #include "WindowPlacement.h"
 #include "Xvfb.h"
@@ -10,6 +11,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -91,13 +93,11 @@ void Key(const XvfbServer& server, const QString& keys)
     XdoTool(server, {"key", keys});
 }
 
-// Opens a menu of the menu bar with the pointer, as a user does, and waits
-// for it: the program's other window on the screen (a menu carries the
-// program's class but no name of its own). Empty when it did not open.
-// "Ficheiro" takes the bar's first 60 pixels; "Opções" follows.
-QString OpenMenu(const XvfbServer& server, const QString& window, int x)
+// Waits for a menu of the window to open: the program's other window on
+// the screen (a menu carries the program's class but no name of its own).
+// Empty when none opened.
+QString WaitForMenu(const XvfbServer& server, const QString& window)
 {
-    XdoTool(server, {"mousemove", "--window", window, QString::number(x), "9", "click", "1"});
     const QDeadlineTimer deadline(kWaitMs);
     while (!deadline.hasExpired()) {
         for (const QString& id : XdoTool(server, {"search", "--onlyvisible", "--class", "pendral"}).split(u'\n'))
@@ -106,6 +106,14 @@ QString OpenMenu(const XvfbServer& server, const QString& window, int x)
         QThread::msleep(100);
     }
     return {};
+}
+
+// Opens a menu of the menu bar with the pointer, as a user does, and waits
+// for it. "Ficheiro" takes the bar's first 60 pixels; "Opções" follows.
+QString OpenMenu(const XvfbServer& server, const QString& window, int x)
+{
+    XdoTool(server, {"mousemove", "--window", window, QString::number(x), "9", "click", "1"});
+    return WaitForMenu(server, window);
 }
 
 QString OpenOptionsMenu(const XvfbServer& server, const QString& window)
@@ -231,6 +239,39 @@ TEST_P(WindowManagerEndToEnd, AMaximisedWindowComesBackMaximisedAndThenAsItWas)
     EXPECT_EQ(run.Terminate(), 0);
 }
 
+// The manager dies while the clock is full screen, Escape brings the window
+// back with nobody to manage it, and a manager is started again: the window
+// carries no state that says more than it is, so the new manager frames it
+// at its own size instead of making it full screen again.
+TEST_P(WindowManagerEndToEnd, AManagerStartedAfterOneDiedInFullScreenFindsTheWindowAsItIs)
+{
+    PendralProcess run(program, &server, PendralLaunch{{"nosound"}, {}, {}});
+    const QString window = StartClock(run);
+    ASSERT_FALSE(window.isEmpty());
+    const Placement windowed = SettledPlacement(server, window);
+    Key(server, "F11");
+    ASSERT_TRUE(WaitForFullScreen(server, window)) << ::testing::PrintToString(PlacementOf(server, window));
+
+    manager->Kill();
+    Key(server, "Escape");
+    const QDeadlineTimer deadline(kWaitMs);
+    while (AbsoluteGeometry(server, window).size() != windowed.geometry.size() && !deadline.hasExpired())
+        QThread::msleep(100);
+    ASSERT_EQ(AbsoluteGeometry(server, window).size(), windowed.geometry.size());
+    EXPECT_EQ(PlacementOf(server, window).state, QStringList()) << "a state left on the window";
+
+    manager = std::make_unique<WindowManager>(server, GetParam());
+    ASSERT_TRUE(manager->IsManaging()) << manager->Log().toStdString();
+    const QDeadlineTimer framed(kWaitMs);
+    while (!HasFrame(server, window) && !framed.hasExpired())
+        QThread::msleep(100);
+    const Placement managed = SettledPlacement(server, window);
+    EXPECT_EQ(managed.geometry.size(), windowed.geometry.size()) << ::testing::PrintToString(managed);
+    EXPECT_EQ(managed.state, QStringList()) << ::testing::PrintToString(managed);
+    EXPECT_TRUE(HasFrame(server, window));
+    EXPECT_EQ(run.Terminate(), 0);
+}
+
 // "Ficheiro" → "Sair": the window goes, and the process ends with it, with
 // its tick device open (a host waits for its hack to end the same way). The
 // bound is generous for a busy machine; the end takes some 20 ms.
@@ -254,6 +295,86 @@ TEST_P(WindowManagerEndToEnd, SairEndsTheProcessPromptly)
     const qint64 ended = sinceRelease.elapsed();
     RecordProperty("ms_from_sair_to_exit", int(ended));
     EXPECT_LT(ended, 1000);
+}
+
+// F10 opens "Ficheiro" for the keyboard, whose first item, "Sair", Down
+// and Return then choose.
+TEST_P(WindowManagerEndToEnd, F10OpensFicheiroForTheKeyboard)
+{
+    PendralProcess run(program, &server, PendralLaunch{{"nosound"}, {}, {}});
+    const QString window = StartClock(run);
+    ASSERT_FALSE(window.isEmpty());
+    SettledPlacement(server, window);
+    Key(server, "F10");
+    const QString menu = WaitForMenu(server, window);
+    ASSERT_FALSE(menu.isEmpty()) << "F10 opened no menu";
+    EXPECT_LT(AbsoluteGeometry(server, menu).left() - AbsoluteGeometry(server, window).left(), 40)
+        << "not the first menu";
+    Key(server, "Down");
+    QThread::msleep(200);
+    Key(server, "Return");
+    EXPECT_EQ(run.WaitForExit(kWaitMs), 0);
+}
+
+// Whether done() comes true before the wait is over.
+bool Eventually(const std::function<bool()>& done)
+{
+    const QDeadlineTimer deadline(kWaitMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+// The about box's window while it is shown, else empty.
+QString AboutBox(const XvfbServer& server)
+{
+    return XdoTool(server, {"search", "--onlyvisible", "--name", "^Sobre\\.\\.\\.$"}).section(u'\n', 0, 0);
+}
+
+void MovePointer(const XvfbServer& server, QPoint to)
+{
+    XdoTool(server, {"mousemove", QString::number(to.x()), QString::number(to.y())});
+}
+
+// The box asks the manager to move it: dragged by its picture it follows
+// the pointer, and the press the manager took over leaves nothing held,
+// so the first click on OK closes it.
+TEST_P(WindowManagerEndToEnd, DraggingTheAboutBoxsPictureMovesIt)
+{
+    PendralProcess run(program, &server, PendralLaunch{{"nosound"}, {}, {}});
+    const QString window = StartClock(run);
+    ASSERT_FALSE(window.isEmpty());
+    SettledPlacement(server, window);
+    const QString menu = OpenMenu(server, window, 140);   // "Ajuda"
+    ASSERT_FALSE(menu.isEmpty()) << "the menu did not open";
+    PointAtFirstItem(server, menu);
+    XdoTool(server, {"click", "1"});
+    QString box;
+    ASSERT_TRUE(Eventually([&] { return !(box = AboutBox(server)).isEmpty(); })) << "the about box did not open";
+    const QRect before = SettledPlacement(server, box).geometry;
+
+    const QPoint picture = before.topLeft() + QPoint(22, 21);
+    MovePointer(server, picture);
+    QThread::msleep(300);
+    XdoTool(server, {"mousedown", "1"});
+    QThread::msleep(300);
+    for (int step = 1; step <= 10; ++step) {
+        MovePointer(server, picture + QPoint(step * 10, step * 8));
+        QThread::msleep(30);
+    }
+    XdoTool(server, {"mouseup", "1"});
+    const QRect after = before.translated(100, 80);
+    EXPECT_TRUE(Eventually([&] { return AbsoluteGeometry(server, box) == after; }))
+        << "the box did not follow the pointer: " << ::testing::PrintToString(PlacementOf(server, box));
+
+    MovePointer(server, AbsoluteGeometry(server, box).topLeft() + QPoint(239, 88));
+    QThread::msleep(300);
+    XdoTool(server, {"click", "1"});
+    EXPECT_TRUE(Eventually([&] { return AboutBox(server).isEmpty(); })) << "the first click on OK left the box open";
+    EXPECT_EQ(run.Terminate(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, WindowManagerEndToEnd, ::testing::Values(Kind::Openbox, Kind::Xfwm4),

@@ -108,6 +108,13 @@ WindowManager::~WindowManager()
         EndProcess(*m_bus);
 }
 
+void WindowManager::Kill()
+{
+    m_manager.kill();
+    m_manager.waitForFinished(10000);
+    m_managing = false;
+}
+
 QString WindowManager::Log() const
 {
     QString log;
