@@ -1,6 +1,7 @@
 #include "FirstExposure.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
@@ -49,7 +50,8 @@ private:
     }
 
     QWidget* m_window;
-    QWindow* m_handle = nullptr;
+    // The widget may make its native window anew before it is exposed.
+    QPointer<QWindow> m_handle;
     std::function<void()> m_then;
 };
 
