@@ -45,7 +45,10 @@ void TMonitorClock::CoverMonitor()
 {
     setGeometry(m_monitor->geometry());
     m_draw->setGeometry(rect());
-    setWindowState(windowState() | Qt::WindowFullScreen);
+    // A window past the manager has no state to ask for: weston's manager,
+    // asked, fails on it and takes the whole desktop down.
+    if (!windowFlags().testFlag(Qt::BypassWindowManagerHint))
+        setWindowState(windowState() | Qt::WindowFullScreen);
 }
 
 void TMonitorClock::RunFrame(const TimeOfDay& now)

@@ -293,4 +293,35 @@ TEST_F(UnderWeston, LeavingFullScreenGivesTheMaximisedWindowBack)
     EXPECT_EQ(run->Terminate(), 0);
 }
 
+// The visible windows named "Pendral" on weston's XWayland.
+QStringList ClockWindowsOn(const WestonServer& weston)
+{
+    return ToolOutput(weston.XWaylandClient(), "xdotool", {"search", "--onlyvisible", "--name", "^Pendral$"})
+        .split(u'\n', Qt::SkipEmptyParts);
+}
+
+// With two outputs the run on weston's XWayland gives the second a clock of
+// its own, placed past the manager: weston's manager, asked for a state on
+// such a window, failed on it and took the desktop down, the run with it.
+TEST(ScreenSaverOnTwoWestonOutputs, KeepsTheDesktopUp)
+{
+    XvfbServer xvfb(QSize(1600, 1024));
+    ASSERT_TRUE(xvfb.IsRunning());
+    WestonServer weston(xvfb, QSize(640, 480), 2);
+    ASSERT_TRUE(weston.IsRunning()) << weston.Log().toStdString();
+    QTemporaryDir folder;
+    const QString program = CopyPendralInto(folder.path());
+    ASSERT_FALSE(program.isEmpty());
+    QProcessEnvironment env = weston.XWaylandClient();
+    env.insert("ALSOFT_DRIVERS", "null");
+    PendralProcess run(program, nullptr, PendralLaunch{{"/S"}, kHalfPastThree, env});
+    const QDeadlineTimer deadline(15000);
+    while (ClockWindowsOn(weston).size() < 2 && !deadline.hasExpired())
+        QThread::msleep(100);
+    EXPECT_EQ(ClockWindowsOn(weston).size(), 2) << "no window for each output";
+    EXPECT_TRUE(KeepsRunning(run)) << "the run ended, saying: " << run.Process().readAllStandardError().toStdString()
+                                   << "\nweston: " << weston.Log().toStdString();
+    EXPECT_EQ(run.Terminate(), 0);
+}
+
 } // namespace
