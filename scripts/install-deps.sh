@@ -22,9 +22,9 @@ packages=(
   # not do)
   xscreensaver xsecurelock dbus-x11
   # the window managers full screen is tried under, the Wayland compositors
-  # (GNOME's in a session bus of its own), their X server for X11 programs,
-  # and Qt's Wayland platform
-  openbox xfwm4 wmctrl weston mutter dbus-daemon xwayland qt6-wayland
+  # (GNOME's in a session bus of its own; sway with grim for its screen),
+  # their X server for X11 programs, and Qt's Wayland platform
+  openbox xfwm4 awesome wmctrl weston mutter sway grim dbus-daemon xwayland qt6-wayland
   # installing and packaging: the checkers of the desktop files, the man
   # page's renderer, what CPack's Debian generator calls, and Debian's
   # checker of packages

@@ -3,14 +3,17 @@
 #include "Printers.h"
 #include "Screenshot.h"
 #include "Weston.h"
+#include "WindowPlacement.h"
 #include "Xvfb.h"
 
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -245,5 +248,80 @@ INSTANTIATE_TEST_SUITE_P(Clients, AboutBoxUnderWeston, ::testing::Values(Client:
                          [](const ::testing::TestParamInfo<Client>& info) {
                              return std::string(info.param == Client::Wayland ? "Wayland" : "XWayland");
                          });
+
+// The placement once it passes and the manager has settled (the same twice
+// in a row), or the last one read after 10 seconds.
+Placement PlacementWhen(const QProcessEnvironment& display, const QString& window,
+                        const std::function<bool(const Placement&)>& ready)
+{
+    Placement last;
+    Placement now = PlacementOf(display, window);
+    for (const QDeadlineTimer deadline(10000); !(ready(now) && now == last) && !deadline.hasExpired();) {
+        QThread::msleep(200);
+        last = now;
+        now = PlacementOf(display, window);
+    }
+    return now;
+}
+
+// Maximised on weston's XWayland, then full screen and back: the window
+// is maximised again inside the output, frame and all, where it was.
+TEST_F(UnderWeston, LeavingFullScreenGivesTheMaximisedWindowBack)
+{
+    auto run = Start(Client::XWayland, {"nosound"});
+    const QProcessEnvironment x = weston.XWaylandClient();
+    QString window;
+    for (const QDeadlineTimer deadline(15000); window.isEmpty() && !deadline.hasExpired(); QThread::msleep(100))
+        window = ToolOutput(x, "xdotool", {"search", "--onlyvisible", "--name", "^Pendral$"}).section(u'\n', 0, 0);
+    ASSERT_FALSE(window.isEmpty()) << run->Process().readAllStandardError().toStdString();
+    PlacementWhen(x, window, [](const Placement& p) { return p.geometry.width() == 400; });
+    ToolOutput(x, "wmctrl", {"-i", "-r", window, "-b", "add,maximized_vert,maximized_horz"});
+    const QStringList maximisedState{"_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MAXIMIZED_VERT"};
+    const Placement maximised = PlacementWhen(
+        x, window, [&](const Placement& p) { return p.state == maximisedState && p.geometry.width() > 400; });
+    ASSERT_EQ(maximised.state, maximisedState) << ::testing::PrintToString(maximised);
+    const QRect output(QPoint(0, 0), weston.OutputSize());
+    ASSERT_TRUE(output.contains(maximised.geometry)) << ::testing::PrintToString(maximised);
+
+    ToolOutput(x, "xdotool", {"key", "--window", window, "F11"});
+    const Placement full = PlacementWhen(x, window, [&](const Placement& p) { return p.geometry == output; });
+    ASSERT_TRUE(full.geometry == output) << ::testing::PrintToString(full);
+    ToolOutput(x, "xdotool", {"key", "--window", window, "Escape"});
+    const Placement back = PlacementWhen(x, window, [&](const Placement& p) { return p == maximised; });
+    EXPECT_EQ(back, maximised);
+    EXPECT_TRUE(output.contains(back.geometry)) << ::testing::PrintToString(back);
+    EXPECT_EQ(run->Terminate(), 0);
+}
+
+// The visible windows named "Pendral" on weston's XWayland.
+QStringList ClockWindowsOn(const WestonServer& weston)
+{
+    return ToolOutput(weston.XWaylandClient(), "xdotool", {"search", "--onlyvisible", "--name", "^Pendral$"})
+        .split(u'\n', Qt::SkipEmptyParts);
+}
+
+// With two outputs the run on weston's XWayland gives the second a clock of
+// its own, placed past the manager: weston's manager, asked for a state on
+// such a window, failed on it and took the desktop down, the run with it.
+TEST(ScreenSaverOnTwoWestonOutputs, KeepsTheDesktopUp)
+{
+    XvfbServer xvfb(QSize(1600, 1024));
+    ASSERT_TRUE(xvfb.IsRunning());
+    WestonServer weston(xvfb, QSize(640, 480), 2);
+    ASSERT_TRUE(weston.IsRunning()) << weston.Log().toStdString();
+    QTemporaryDir folder;
+    const QString program = CopyPendralInto(folder.path());
+    ASSERT_FALSE(program.isEmpty());
+    QProcessEnvironment env = weston.XWaylandClient();
+    env.insert("ALSOFT_DRIVERS", "null");
+    PendralProcess run(program, nullptr, PendralLaunch{{"/S"}, kHalfPastThree, env});
+    const QDeadlineTimer deadline(15000);
+    while (ClockWindowsOn(weston).size() < 2 && !deadline.hasExpired())
+        QThread::msleep(100);
+    EXPECT_EQ(ClockWindowsOn(weston).size(), 2) << "no window for each output";
+    EXPECT_TRUE(KeepsRunning(run)) << "the run ended, saying: " << run.Process().readAllStandardError().toStdString()
+                                   << "\nweston: " << weston.Log().toStdString();
+    EXPECT_EQ(run.Terminate(), 0);
+}
 
 } // namespace

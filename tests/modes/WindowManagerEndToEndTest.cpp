@@ -1,6 +1,7 @@
 #include "PendralProcess.h"
 #include "Printers.h"
 #include "WindowManager.h"
+#include "WindowPlacement.h"
 #include "Xvfb.h"
 
 #include <QDeadlineTimer>
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <ostream>
+#include <string>
 
 // Full screen and back under real window managers, read with the tools a
 // user would use: xwininfo for where the window stands on the screen, xprop
@@ -22,52 +24,22 @@ using Kind = WindowManager::Kind;
 
 constexpr int kWaitMs = 10000;
 
-struct Placement {
-    QRect geometry;
-    QStringList state;   // _NET_WM_STATE, without the focus the manager may add
-
-    bool operator==(const Placement&) const = default;
-};
-
-void PrintTo(const Placement& p, std::ostream* out)
+// The test's own X server as the placement readers take it.
+QProcessEnvironment DisplayOf(const XvfbServer& server)
 {
-    const QRect& g = p.geometry;
-    *out << g.x() << ',' << g.y() << ' ' << g.width() << 'x' << g.height() << " ["
-         << p.state.join(u' ').toStdString() << ']';
-}
-
-// "  Absolute upper-left X:  441": the window's own area on the screen,
-// without the frame the manager put round it.
-QRect AbsoluteGeometry(const XvfbServer& server, const QString& window)
-{
-    int values[4] = {-1, -1, -1, -1};
-    const char* keys[4] = {"Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"};
-    for (const QString& line : XClientOutput(server, "xwininfo", {"-id", window}).split(u'\n')) {
-        for (int i = 0; i < 4; ++i) {
-            if (line.trimmed().startsWith(QLatin1String(keys[i])))
-                values[i] = line.section(u':', 1).trimmed().toInt();
-        }
-    }
-    return QRect(values[0], values[1], values[2], values[3]);
-}
-
-// "_NET_WM_STATE(ATOM) = _NET_WM_STATE_MAXIMIZED_VERT, ..." or, with no
-// state, "_NET_WM_STATE(ATOM) =" or "_NET_WM_STATE:  not found.".
-QStringList NetWmState(const XvfbServer& server, const QString& window)
-{
-    const QString answer = XClientOutput(server, "xprop", {"-id", window, "_NET_WM_STATE"});
-    QStringList state;
-    if (answer.contains(u'='))
-        for (const QString& atom : answer.section(u'=', 1).split(u',', Qt::SkipEmptyParts))
-            if (atom.trimmed() != QLatin1String("_NET_WM_STATE_FOCUSED"))
-                state += atom.trimmed();
-    state.sort();
-    return state;
+    QProcessEnvironment display;
+    display.insert("DISPLAY", server.Display());
+    return display;
 }
 
 Placement PlacementOf(const XvfbServer& server, const QString& window)
 {
-    return Placement{AbsoluteGeometry(server, window), NetWmState(server, window)};
+    return PlacementOf(DisplayOf(server), window);
+}
+
+QRect AbsoluteGeometry(const XvfbServer& server, const QString& window)
+{
+    return PlacementOf(server, window).geometry;
 }
 
 bool HasFrame(const XvfbServer& server, const QString& window)
@@ -251,7 +223,7 @@ TEST_P(WindowManagerEndToEnd, AMaximisedWindowComesBackMaximisedAndThenAsItWas)
     XClientOutput(server, "wmctrl", {"-i", "-r", window, "-b", "add,maximized_vert,maximized_horz"});
     const QStringList maximisedState{"_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MAXIMIZED_VERT"};
     const QDeadlineTimer deadline(kWaitMs);
-    while (NetWmState(server, window) != maximisedState && !deadline.hasExpired())
+    while (PlacementOf(server, window).state != maximisedState && !deadline.hasExpired())
         QThread::msleep(100);
     const Placement maximised = SettledPlacement(server, window);
     ASSERT_EQ(maximised.state, maximisedState);
@@ -286,7 +258,7 @@ TEST_P(WindowManagerEndToEnd, AManagerStartedAfterOneDiedInFullScreenFindsTheWin
     while (AbsoluteGeometry(server, window).size() != windowed.geometry.size() && !deadline.hasExpired())
         QThread::msleep(100);
     ASSERT_EQ(AbsoluteGeometry(server, window).size(), windowed.geometry.size());
-    EXPECT_EQ(NetWmState(server, window), QStringList()) << "a state left on the window";
+    EXPECT_EQ(PlacementOf(server, window).state, QStringList()) << "a state left on the window";
 
     manager = std::make_unique<WindowManager>(server, GetParam());
     ASSERT_TRUE(manager->IsManaging()) << manager->Log().toStdString();
@@ -409,5 +381,51 @@ INSTANTIATE_TEST_SUITE_P(Managers, WindowManagerEndToEnd, ::testing::Values(Kind
                          [](const ::testing::TestParamInfo<Kind>& info) {
                              return std::string(WindowManager::Name(info.param));
                          });
+
+struct FullScreenStart {
+    Kind kind;
+    QStringList args;
+};
+
+void PrintTo(const FullScreenStart& start, std::ostream* out)
+{
+    *out << WindowManager::Name(start.kind) << ' ' << start.args.join(u' ').toStdString();
+}
+
+class StartedFullScreen : public ::testing::TestWithParam<FullScreenStart> {};
+
+// Started full screen, the window covers the screen exactly and stays so
+// once the manager has settled: awesome, asked before the window is mapped,
+// puts it under its top bar, the bottom off the screen.
+TEST_P(StartedFullScreen, CoversTheScreenExactly)
+{
+    XvfbServer server(QSize(1280, 1024));
+    ASSERT_TRUE(server.IsRunning());
+    WindowManager manager(server, GetParam().kind);
+    ASSERT_TRUE(manager.IsManaging()) << manager.Log().toStdString();
+    QTemporaryDir folder;
+    const QString program = CopyPendralInto(folder.path());
+    ASSERT_FALSE(program.isEmpty());
+    QProcessEnvironment silentDevice;
+    silentDevice.insert("ALSOFT_DRIVERS", "null");
+    PendralProcess run(program, &server, PendralLaunch{GetParam().args, {}, silentDevice});
+    const QString window = run.WaitForWindow(40000);
+    ASSERT_FALSE(window.isEmpty()) << run.Process().readAllStandardError().toStdString();
+
+    EXPECT_TRUE(WaitForFullScreen(server, window)) << ::testing::PrintToString(PlacementOf(server, window));
+    const Placement settled = SettledPlacement(server, window);
+    EXPECT_TRUE(settled.geometry == QRect(QPoint(0, 0), server.Size())) << ::testing::PrintToString(settled);
+    EXPECT_EQ(run.Terminate(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Managers, StartedFullScreen,
+    ::testing::Values(FullScreenStart{Kind::Awesome, {"fullscreen"}}, FullScreenStart{Kind::Awesome, {"/S"}},
+                      FullScreenStart{Kind::Openbox, {"fullscreen"}}, FullScreenStart{Kind::Openbox, {"/S"}},
+                      FullScreenStart{Kind::Xfwm4, {"fullscreen"}}, FullScreenStart{Kind::Xfwm4, {"/S"}}),
+    [](const ::testing::TestParamInfo<FullScreenStart>& info) {
+        return std::string(WindowManager::Name(info.param.kind))
+            + (info.param.args.first() == "/S" ? "_ScreenSaver" : "_FullScreen");
+    });
 
 } // namespace

@@ -15,7 +15,8 @@ class XvfbServer;
 // its own; it is stopped, with its bus, when the object goes.
 class WindowManager {
 public:
-    enum class Kind { Openbox, Xfwm4 };
+    // awesome with its own default settings: a top bar and a tag layout.
+    enum class Kind { Openbox, Xfwm4, Awesome };
 
     WindowManager(const XvfbServer& server, Kind kind);
     ~WindowManager();
