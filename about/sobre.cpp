@@ -176,9 +176,13 @@ void Tfsobre::Button1Click()
 // The window manager moves the box itself when asked at the press
 // (_NET_WM_MOVERESIZE on X11), as it moves a window by its title bar: a
 // Wayland compositor, and the managers of sway's and weston's XWayland,
-// ignore a window's own moves. It then keeps the pointer, and the release
-// never reaches the box. Where it refuses (no manager, or one that offers
-// no such move) the box follows the pointer itself.
+// ignore a window's own moves. It then keeps the pointer and the release;
+// XWayland makes a release up once the pointer enters one of its windows
+// again. weston's shell without its helper client never takes the pointer
+// off the box, so XWayland holds the button down and drops the next press:
+// that click is lost, and the box cannot tell its lone release from a made
+// up one to replay it. Where the manager refuses (no manager, or one that
+// offers no such move) the box follows the pointer itself.
 void Tfsobre::Shape1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers /*shift*/, int X, int Y)
 {
     if (button != Qt::LeftButton)

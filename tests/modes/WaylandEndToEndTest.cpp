@@ -197,7 +197,8 @@ class AboutBoxUnderWeston : public UnderWeston, public ::testing::WithParamInter
 
 // Wayland, and weston's window manager for its XWayland, ignore a window's
 // own moves: dragging the about box's picture hands the move to the
-// compositor, and the box follows the pointer.
+// compositor, and the box follows the pointer. Once dropped, its OK button
+// takes the next click.
 TEST_P(AboutBoxUnderWeston, DraggingThePictureMovesIt)
 {
     auto run = Start(GetParam(), {"nosound"});
@@ -233,14 +234,26 @@ TEST_P(AboutBoxUnderWeston, DraggingThePictureMovesIt)
         weston.MovePointer(picture + QPoint(step * 10, step * 8));
     }
     XdoTool(xvfb, {"mouseup", "1"});
-    const auto moved = [&](const QImage& s) {
+    // The compositor may show the last step a frame after the release.
+    const QPoint dropped = before.topLeft() + QPoint(100, 80);
+    const auto followed = [&](const QImage& s) {
         const QRect now = AboutBoxOn(s, output);
-        return !now.isEmpty() && now != before;
+        return !now.isEmpty() && qAbs(now.left() - dropped.x()) <= 2 && qAbs(now.top() - dropped.y()) <= 2;
     };
-    const QRect now = AboutBoxOn(ScreenWhen(xvfb, moved, 5000), output);
+    const QRect now = AboutBoxOn(ScreenWhen(xvfb, followed, 5000), output);
     ASSERT_FALSE(now.isEmpty()) << "the box is gone";
     EXPECT_NEAR(now.left() - before.left(), 100, 2) << "the box did not follow the pointer";
     EXPECT_NEAR(now.top() - before.top(), 80, 2) << "the box did not follow the pointer";
+
+    // The compositor keeps the release that ends its move: the first
+    // click after it must still reach the box, and on OK close it.
+    weston.MovePointer(now.topLeft() + QPoint(239, 88));
+    QThread::msleep(500);
+    XdoTool(xvfb, {"click", "1"});
+    const auto closed = [&](const QImage& s) { return AboutBoxOn(s, output).isEmpty(); };
+    EXPECT_TRUE(closed(ScreenWhen(xvfb, closed, 5000))) << "the first click on OK after the drag did not close the box";
+    QThread::msleep(500);
+    EXPECT_TRUE(closed(GrabScreen(xvfb))) << "the box is still shown after the click";
     EXPECT_EQ(run->Terminate(), 0);
 }
 
