@@ -17,6 +17,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <optional>
+
 Tfsobre* fsobre = nullptr;
 
 namespace {
@@ -249,7 +251,7 @@ void Tfsobre::keyPressEvent(QKeyEvent* event)
 
 // Only the first showing places the box, in the middle of the clock's
 // monitor, where the user looks; later ones open it where it was last
-// hidden, dragged or not.
+// hidden, dragged or not. A Wayland compositor places each showing itself.
 void Tfsobre::setVisible(bool visible)
 {
     if (visible && !m_shownBefore) {
@@ -258,7 +260,11 @@ void Tfsobre::setVisible(bool visible)
     }
     if (visible && IsOnWayland())
         BelongToOpeningWindow();
+    const std::optional<QPoint> leftAt = !visible && isVisible() ? PositionOnXServer(windowHandle()) : std::nullopt;
     QDialog::setVisible(visible);
+    // Where the manager moved the box, which it may not have said.
+    if (leftAt)
+        setGeometry(QRect(*leftAt, size()));
 }
 
 // A Wayland compositor places windows itself, and ignores where the box

@@ -120,6 +120,20 @@ void DropPlacementStates(xcb_connection_t* connection, xcb_window_t window)
     xcb_flush(connection);
 }
 
+// A point of the screen in the X server's pixels as the toolkit gives it:
+// scaled by the ratio of the monitor it lies on, around that monitor's top
+// left, which scaling leaves where it is.
+QPoint FromDevicePixels(QPoint device)
+{
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect monitor = screen->geometry();
+        const qreal ratio = screen->devicePixelRatio();
+        if (QRect(monitor.topLeft(), monitor.size() * ratio).contains(device))
+            return monitor.topLeft() + (device - monitor.topLeft()) / ratio;
+    }
+    return device;
+}
+
 } // namespace
 
 bool IsOnWayland()
@@ -145,4 +159,18 @@ void DropPlacementStatesWithoutManager(const QWindow* window)
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
     if (window && window->handle() && connection && x11->display() && !ManagerRuns(connection, RootOf(*x11)))
         DropPlacementStates(connection, xcb_window_t(window->winId()));
+}
+
+std::optional<QPoint> PositionOnXServer(const QWindow* window)
+{
+    const auto* x11 = X11();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!window || !window->handle() || !connection || !x11->display())
+        return std::nullopt;
+    const std::unique_ptr<xcb_translate_coordinates_reply_t, FreeReply> reply(xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, xcb_window_t(window->winId()), RootOf(*x11), 0, 0),
+        nullptr));
+    if (!reply)
+        return std::nullopt;
+    return FromDevicePixels(QPoint(reply->dst_x, reply->dst_y));
 }

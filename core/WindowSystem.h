@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QPoint>
+
+#include <optional>
+
 // Which window system the toolkit talks to, where the program must act on
 // it: a Wayland compositor, or the X server a Wayland desktop runs for its
 // X11 programs (XWayland, "rootless": it has no screen of its own, its
@@ -26,3 +30,10 @@ class QWindow;
 // with nobody to honour them, the window is none of those. Other states,
 // and any other window system, are left alone.
 void DropPlacementStatesWithoutManager(const QWindow* window);
+
+// Where the X server has the window's inside, its top left on the screen in
+// the toolkit's coordinates. A manager that moves the frame it put the window
+// in must tell the window so, and weston's manager for its XWayland does
+// not: the toolkit's position then stays where the window was last placed.
+// Empty off X11 and for a window that is not made yet.
+std::optional<QPoint> PositionOnXServer(const QWindow* window);

@@ -193,34 +193,40 @@ QRect AboutBoxOn(const QImage& screen, const QRect& area)
     return {};
 }
 
-class AboutBoxUnderWeston : public UnderWeston, public ::testing::WithParamInterface<Client> {};
+class AboutBoxUnderWeston : public UnderWeston, public ::testing::WithParamInterface<Client> {
+protected:
+    // "Ajuda", the third menu, just above the dial; then its one item,
+    // chosen with the keyboard: the menu opens above the bar or below it.
+    // Where the box shows on the output; empty when it did not open.
+    QRect OpenAboutBox(const QRect& rim)
+    {
+        weston.PlacePointer(rim.topLeft() + QPoint(142, -14));
+        QThread::msleep(500);
+        XdoTool(xvfb, {"click", "1"});
+        QThread::msleep(500);
+        XdoTool(xvfb, {"key", "Down"});
+        QThread::msleep(200);
+        XdoTool(xvfb, {"key", "Return"});
+        const auto shown = [&](const QImage& s) { return !AboutBoxOn(s, output).isEmpty(); };
+        return AboutBoxOn(ScreenWhen(xvfb, shown, 10000), output);
+    }
+
+    const QRect output{QPoint(0, 0), weston.OutputSize()};
+};
 
 // Wayland, and weston's window manager for its XWayland, ignore a window's
 // own moves: dragging the about box's picture hands the move to the
 // compositor, and the box follows the pointer. Once dropped, its OK button
-// takes the next click.
+// takes the next click, and opened again it shows whole on the output.
 TEST_P(AboutBoxUnderWeston, DraggingThePictureMovesIt)
 {
     auto run = Start(GetParam(), {"nosound"});
-    const QRect output(QPoint(0, 0), weston.OutputSize());
     const QImage shown = ScreenWhen(xvfb, [&](const QImage& s) { return GoldRim(s, output).width() > 370; });
     const QRect rim = GoldRim(shown, output);
     ASSERT_GT(rim.width(), 370) << "no clock on the output";
 
-    // "Ajuda", the third menu, just above the dial; then its one item,
-    // chosen with the keyboard: the menu opens above the bar or below it.
-    const QPoint help = rim.topLeft() + QPoint(142, -14);
-    weston.PlacePointer(help);
-    QThread::msleep(500);
-    XdoTool(xvfb, {"click", "1"});
-    QThread::msleep(500);
-    XdoTool(xvfb, {"key", "Down"});
-    QThread::msleep(200);
-    XdoTool(xvfb, {"key", "Return"});
-    const auto boxShown = [&](const QImage& s) { return !AboutBoxOn(s, output).isEmpty(); };
-    const QImage opened = ScreenWhen(xvfb, boxShown, 10000);
-    ASSERT_TRUE(boxShown(opened)) << "the about box did not open";
-    const QRect before = AboutBoxOn(opened, output);
+    const QRect before = OpenAboutBox(rim);
+    ASSERT_FALSE(before.isEmpty()) << "the about box did not open";
 
     // The press only once the box has the pointer, and the moves only
     // once the compositor has taken the drag.
@@ -254,6 +260,16 @@ TEST_P(AboutBoxUnderWeston, DraggingThePictureMovesIt)
     EXPECT_TRUE(closed(ScreenWhen(xvfb, closed, 5000))) << "the first click on OK after the drag did not close the box";
     QThread::msleep(500);
     EXPECT_TRUE(closed(GrabScreen(xvfb))) << "the box is still shown after the click";
+
+    // Opened again, through XWayland it asks for the place it was dropped
+    // at, where weston's manager moved it without telling it. A Wayland
+    // client cannot ask for a place: weston chooses one on the output.
+    const QRect reopened = OpenAboutBox(rim);
+    ASSERT_FALSE(reopened.isEmpty()) << "the about box did not open again";
+    if (GetParam() == Client::XWayland) {
+        EXPECT_NEAR(reopened.left(), now.left(), 2) << "the box did not open where it was dropped";
+        EXPECT_NEAR(reopened.top(), now.top(), 2) << "the box did not open where it was dropped";
+    }
     EXPECT_EQ(run->Terminate(), 0);
 }
 

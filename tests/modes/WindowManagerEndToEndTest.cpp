@@ -334,6 +334,19 @@ QString AboutBox(const XvfbServer& server)
     return XdoTool(server, {"search", "--onlyvisible", "--name", "^Sobre\\.\\.\\.$"}).section(u'\n', 0, 0);
 }
 
+// "Ajuda" → its one item; the about box's window once shown, else empty.
+QString OpenAboutBox(const XvfbServer& server, const QString& window)
+{
+    const QString menu = OpenMenu(server, window, 140);
+    if (menu.isEmpty())
+        return {};
+    PointAtFirstItem(server, menu);
+    XdoTool(server, {"click", "1"});
+    QString box;
+    Eventually([&] { return !(box = AboutBox(server)).isEmpty(); });
+    return box;
+}
+
 void MovePointer(const XvfbServer& server, QPoint to)
 {
     XdoTool(server, {"mousemove", QString::number(to.x()), QString::number(to.y())});
@@ -341,19 +354,16 @@ void MovePointer(const XvfbServer& server, QPoint to)
 
 // The box asks the manager to move it: dragged by its picture it follows
 // the pointer, and the press the manager took over leaves nothing held,
-// so the first click on OK closes it.
+// so the first click on OK closes it. Opened again, it stands where it
+// was dropped.
 TEST_P(WindowManagerEndToEnd, DraggingTheAboutBoxsPictureMovesIt)
 {
     PendralProcess run(program, &server, PendralLaunch{{"nosound"}, {}, {}});
     const QString window = StartClock(run);
     ASSERT_FALSE(window.isEmpty());
     SettledPlacement(server, window);
-    const QString menu = OpenMenu(server, window, 140);   // "Ajuda"
-    ASSERT_FALSE(menu.isEmpty()) << "the menu did not open";
-    PointAtFirstItem(server, menu);
-    XdoTool(server, {"click", "1"});
-    QString box;
-    ASSERT_TRUE(Eventually([&] { return !(box = AboutBox(server)).isEmpty(); })) << "the about box did not open";
+    const QString box = OpenAboutBox(server, window);
+    ASSERT_FALSE(box.isEmpty()) << "the about box did not open";
     const QRect before = SettledPlacement(server, box).geometry;
 
     const QPoint picture = before.topLeft() + QPoint(22, 21);
@@ -374,6 +384,10 @@ TEST_P(WindowManagerEndToEnd, DraggingTheAboutBoxsPictureMovesIt)
     QThread::msleep(300);
     XdoTool(server, {"click", "1"});
     EXPECT_TRUE(Eventually([&] { return AboutBox(server).isEmpty(); })) << "the first click on OK left the box open";
+
+    const QString reopened = OpenAboutBox(server, window);
+    ASSERT_FALSE(reopened.isEmpty()) << "the about box did not open again";
+    EXPECT_EQ(SettledPlacement(server, reopened).geometry, after) << "the box did not open where it was dropped";
     EXPECT_EQ(run.Terminate(), 0);
 }
 
