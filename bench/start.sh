@@ -1,39 +1,47 @@
 #!/bin/sh
-# Start to mapped window of the built clock against a bare Qt 6 window with a
-# menu, in the same run on the same X server, alternating so both meet the
-# same machine load. Prints each median and the ratio.
-#   bench/start.sh [build folder] [runs]
+# The start of the built clock against a bare Qt 6 window with a menu, in
+# the same run on the same X server, alternating so both meet the same
+# machine load: from the start of the process to its mapped window, and to
+# its first frame on the screen (the bare window's background, the clock's
+# dial). Each is started at several moments of the wall clock's second.
+# Prints each median and the ratios.
+#   bench/start.sh [build folder] [runs per moment]
 set -eu
 build=${1:-build-dev}
-runs=${2:-9}
-display=:${START_DISPLAY:-97}
+runs=${2:-5}
+moments="0 200 400 600 800 950"
 
-Xvfb "$display" -screen 0 1920x1080x24 -noreset -nolisten tcp >/dev/null 2>&1 &
+work=$(mktemp -d)
+# A black root: a window shows black until its program draws.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -br -noreset -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null' EXIT
-export DISPLAY=$display XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$work/display") XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work}
 
 # The clock runs from a folder of its own (it keeps its settings beside
 # itself), on OpenAL's null device so the sound device opens as on a desktop.
-work=$(mktemp -d)
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 cp "$build/shell/pendral" "$work/pendral"
 export ALSOFT_DRIVERS=null
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+ratio() { awk -v c="$1" -v b="$2" 'BEGIN { printf "%.2f", c / b }'; }
 
-: >"$work/bare"; : >"$work/clock"
 # One unmeasured start of each warms the file cache.
 "$build/bench/bench_start_time" "$build/bench/bench_bare_window" >/dev/null
 "$build/bench/bench_start_time" "$work/pendral" >/dev/null
-for _ in $(seq "$runs"); do
-    "$build/bench/bench_start_time" "$build/bench/bench_bare_window" >>"$work/bare"
-    "$build/bench/bench_start_time" "$work/pendral" >>"$work/clock"
+echo "start, median of $runs per moment (ms): mapped window, first frame"
+printf '  %-8s %-16s %-16s %s\n' "ms past" "bare window" "pendral" "ratio mapped, first frame"
+worst=0
+for at in $moments; do
+    : >"$work/bare"; : >"$work/clock"
+    for _ in $(seq "$runs"); do
+        "$build/bench/bench_start_time" --at "$at" "$build/bench/bench_bare_window" >>"$work/bare"
+        "$build/bench/bench_start_time" --at "$at" "$work/pendral" >>"$work/clock"
+    done
+    bm=$(cut -d' ' -f1 "$work/bare" | median); bf=$(cut -d' ' -f2 "$work/bare" | median)
+    cm=$(cut -d' ' -f1 "$work/clock" | median); cf=$(cut -d' ' -f2 "$work/clock" | median)
+    printf '  %-8s %-16s %-16s %s, %s\n' "$at" "$bm, $bf" "$cm, $cf" "$(ratio "$cm" "$bm")" "$(ratio "$cf" "$bf")"
+    worst=$(awk -v w="$worst" -v r="$(ratio "$cf" "$bf")" 'BEGIN { print (r > w ? r : w) }')
 done
-bare=$(median <"$work/bare")
-clock=$(median <"$work/clock")
-echo "start to mapped window, median of $runs (ms):"
-echo "  bare Qt window with a menu  $bare"
-echo "  pendral                     $clock"
-awk -v c="$clock" -v b="$bare" 'BEGIN { printf "  ratio                       %.2f  (goal <= 1.30)\n", c / b }'
+echo "  worst first-frame ratio $worst  (goals: mapped <= 1.30, first frame <= 1.50)"

@@ -98,6 +98,11 @@ void RunClockFrame(const TimeOfDay& now, int& LastSecond, const std::function<vo
     LastSecond = now.Sec;
     if (PlayTick)
         Swallowed(PlayTick);
+    DrawClockFrame(now, layer);
+}
+
+void DrawClockFrame(const TimeOfDay& now, TFrameLayer& layer)
+{
     if (!layer.IsReadyToDraw())
         return;
     try {

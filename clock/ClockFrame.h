@@ -25,3 +25,9 @@ inline constexpr int NoSecondYet = -1;
 // passed on.
 void RunClockFrame(const TimeOfDay& now, int& LastSecond, const std::function<void()>& PlayTick,
                    TFrameLayer& layer);
+
+// The frame's drawing alone, without the second's rule and the tick: when
+// the layer is ready, draws and presents the clock at now, as RunClockFrame
+// does on a new second. For a frame that cannot wait for the next change of
+// second, such as the first one once the pictures are ready.
+void DrawClockFrame(const TimeOfDay& now, TFrameLayer& layer);

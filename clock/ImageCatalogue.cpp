@@ -53,6 +53,13 @@ void StartReadingImageCatalogue()
         read = std::async(std::launch::async, ReadPictures);
 }
 
+void EndReadingImageCatalogue()
+{
+    std::future<std::vector<QImage>>& read = EarlyRead();
+    if (read.valid())
+        read.get();
+}
+
 void CheckImageCatalogue()
 {
     for (const CatalogueEntry& entry : Catalogue) {

@@ -13,6 +13,9 @@ PENDRAL_DECLARE_ERROR(EInvalidGraphic, Exception);
 // picture readers are safe to use off the GUI thread, but only once the
 // application object exists.
 void StartReadingImageCatalogue();
+// Waits for a read begun and not taken, and drops it: a run that ends before
+// its first frame calls it while the application object still exists.
+void EndReadingImageCatalogue();
 
 // Raises, as LoadImageCatalogue would, EInvalidGraphic for a picture that
 // no reader of the toolkit takes, from its header alone: a caller can

@@ -73,6 +73,12 @@ int main(int argc, char** argv)
     // not first ask the session bus (starting one where none runs) whether
     // a global menu could take it.
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    // The first frame is drawn as soon as the window is on the screen and
+    // the pictures are read: the read overlaps the window's making.
+    StartReadingImageCatalogue();
+    const struct ReadEnds {
+        ~ReadEnds() { EndReadingImageCatalogue(); }
+    } readEnds;
 
     CatchTerminationSignals();
     try {
@@ -96,12 +102,8 @@ int main(int argc, char** argv)
         // wake the toolkit's accessibility bridge, which first looks for the
         // session bus.
         fsobre = new Tfsobre(nullptr);
-        // Nothing shows the pictures before the first frame, so they are
-        // read once the window is on the screen, while it waits for the next
-        // second, and never compete with its making for the processor. The
-        // icon's eight pictures, handed to the window manager in every size,
-        // wait as long.
-        StartReadingImageCatalogue();
+        // The icon's eight pictures, handed to the window manager in every
+        // size, wait for the event loop.
         QTimer::singleShot(0, [] { QApplication::setWindowIcon(ProgramIcon()); });
         if (!TerminationRequested())
             exitCode = QApplication::exec();
