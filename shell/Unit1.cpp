@@ -360,6 +360,8 @@ void TForm1::DXDraw1MouseMove(int X, int Y)
 void TForm1::EnterScreenSaverMode()
 {
     ScreenSaverMode = true;
+    // Hours on the same pixels would wear the dial into the screen.
+    m_view->Orbits = true;
     SetScreenSaverRunning(true, this);
     Fullscreen1Click();
     CoverOtherMonitors();
