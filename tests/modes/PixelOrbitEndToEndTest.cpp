@@ -1,9 +1,7 @@
 #include "PendralProcess.h"
 #include "Xvfb.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -30,15 +28,11 @@ constexpr int kMinutes = 600;
 QProcessEnvironment FastClockFrom(const QString& time, int rate)
 {
     QProcessEnvironment env;
-    for (const char* folder : {"/usr/lib/x86_64-linux-gnu/faketime", "/usr/lib/aarch64-linux-gnu/faketime",
-                               "/usr/lib/faketime"}) {
-        const QString library = QDir(QString::fromLatin1(folder)).filePath(QStringLiteral("libfaketimeMT.so.1"));
-        if (!QFile::exists(library))
-            continue;
-        env.insert(QStringLiteral("LD_PRELOAD"), library);
-        env.insert(QStringLiteral("FAKETIME"), QStringLiteral("@%1 x%2").arg(time).arg(rate));
-        break;
-    }
+    const QString library = FakeTimeLibrary();
+    if (library.isEmpty())
+        return env;
+    env.insert(QStringLiteral("LD_PRELOAD"), library);
+    env.insert(QStringLiteral("FAKETIME"), QStringLiteral("@%1 x%2").arg(time).arg(rate));
     return env;
 }
 
