@@ -101,9 +101,17 @@ TEST(PixelOrbitEndToEnd, TenHoursOfTheScreenSaverAverageToABlurWithNoSharpEdge)
     ASSERT_FALSE(run.WaitForWindow().isEmpty()) << "no window";
     ScreenReader screen(server);
     ASSERT_TRUE(screen.IsOpen());
+    // The ten hours begin with the first frame of the dial.
+    double oneFrame = 0;
+    QElapsedTimer waiting;
+    waiting.start();
+    while (oneFrame <= 100 && waiting.elapsed() < 15000) {
+        oneFrame = StrongestStep(screen.Grey(size.width(), size.height()), size.width(), size.height());
+        QThread::msleep(10);
+    }
+    ASSERT_GT(oneFrame, 100) << "no dial on the screen";
 
     std::vector<double> sum(std::size_t(size.width()) * size.height(), 0.0);
-    double oneFrame = 0;
     QElapsedTimer clock;
     clock.start();
     for (int minute = 0; minute < kMinutes; ++minute) {
@@ -113,8 +121,6 @@ TEST(PixelOrbitEndToEnd, TenHoursOfTheScreenSaverAverageToABlurWithNoSharpEdge)
         ASSERT_EQ(run.Process().state(), QProcess::Running) << "the run ended at minute " << minute;
         const std::vector<double> grey = screen.Grey(size.width(), size.height());
         ASSERT_EQ(grey.size(), sum.size());
-        if (minute == 0)
-            oneFrame = StrongestStep(grey, size.width(), size.height());
         for (std::size_t i = 0; i < sum.size(); ++i)
             sum[i] += grey[i];
     }
@@ -123,7 +129,6 @@ TEST(PixelOrbitEndToEnd, TenHoursOfTheScreenSaverAverageToABlurWithNoSharpEdge)
     const double average = StrongestStep(sum, size.width(), size.height());
     RecordProperty("StrongestStepOfOneFrame", std::to_string(oneFrame));
     RecordProperty("StrongestStepOfTheAverage", std::to_string(average));
-    EXPECT_GT(oneFrame, 100) << "no dial on the screen";
     EXPECT_LE(average, oneFrame / 4) << "one frame's strongest step " << oneFrame << ", the average's " << average;
     EXPECT_EQ(run.Terminate(), 0);
 }
