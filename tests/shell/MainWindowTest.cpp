@@ -94,9 +94,11 @@ TEST_F(MainWindowTest, AFrameThatRaisesLeavesTheClockRunning)
             QTimer::singleShot(0, qApp, end);
         return LocalTimeOfDay();
     };
-    // Three frames take between two and three seconds, by where the first
-    // change of second falls; the bound only ends a clock that stopped.
-    QTimer::singleShot(4500, qApp, end);
+    // Three frames take between one and three seconds, by where the first
+    // change of second falls; the bound only ends a clock that stopped, and
+    // goes with the test.
+    QObject bound;
+    QTimer::singleShot(4500, &bound, end);
     QApplication::exec();
     EXPECT_GE(frames, 3) << "the clock stopped at the frame that raised";
     EXPECT_TRUE(form.Timer1->isActive());
