@@ -8,11 +8,12 @@ class TDXImageList;
 PENDRAL_DECLARE_ERROR(EInvalidGraphic, Exception);
 
 // Begins reading the catalogue's pictures on a thread, so that decoding the
-// large photograph of the dial overlaps what the program does meanwhile;
-// the next LoadImageCatalogue waits for it and takes what it read. The toolkit's
+// large photograph of the dial overlaps what the program does meanwhile,
+// and puts them on surfaces for a display bitCount bits deep; the next
+// LoadImageCatalogue waits for it and takes what it made. The toolkit's
 // picture readers are safe to use off the GUI thread, but only once the
 // application object exists.
-void StartReadingImageCatalogue();
+void StartReadingImageCatalogue(int bitCount);
 // Waits for a read begun and not taken, and drops it: a run that ends before
 // its first frame calls it while the application object still exists.
 void EndReadingImageCatalogue();

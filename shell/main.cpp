@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -75,7 +76,8 @@ int main(int argc, char** argv)
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     // The first frame is drawn as soon as the window is on the screen and
     // the pictures are read: the read overlaps the window's making.
-    StartReadingImageCatalogue();
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    StartReadingImageCatalogue(primary ? primary->depth() : 32);
     const struct ReadEnds {
         ~ReadEnds() { EndReadingImageCatalogue(); }
     } readEnds;
