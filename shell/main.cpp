@@ -74,13 +74,6 @@ int main(int argc, char** argv)
     // not first ask the session bus (starting one where none runs) whether
     // a global menu could take it.
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
-    // The first frame is drawn as soon as the window is on the screen and
-    // the pictures are read: the read overlaps the window's making.
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    StartReadingImageCatalogue(primary ? primary->depth() : 32);
-    const struct ReadEnds {
-        ~ReadEnds() { EndReadingImageCatalogue(); }
-    } readEnds;
 
     CatchTerminationSignals();
     try {
@@ -98,6 +91,15 @@ int main(int argc, char** argv)
     int exitCode = 0;
     if (!TerminationRequested()) {
         CloseOnTerminationSignals(Form1);
+        // The first frame comes as soon as the window's control has started
+        // and the pictures are read and on their surfaces: the read runs
+        // while the window goes on the screen. Begun with the toolkit, it
+        // slowed the window's making by more than it gained (bench/start.sh).
+        const QScreen* primary = QGuiApplication::primaryScreen();
+        StartReadingImageCatalogue(primary ? primary->depth() : 32);
+        const struct ReadEnds {
+            ~ReadEnds() { EndReadingImageCatalogue(); }
+        } readEnds;
         Form1->show();
         // The hidden about box is made while the window goes on the screen:
         // nothing can open it before the event loop runs, and its labels
