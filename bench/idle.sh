@@ -77,6 +77,8 @@ measure_saver() {
     echo "CPU over ${seconds} s after ${settle} s, screen-saver run"
     measure "screen-saver run 1920x1080 (/S)" 87 1920x1080 /S
     [ -z "${BEFORE:-}" ] || PROGRAM=$work/before/pendral measure "before: screen-saver run 1920x1080 (/S)" 88 1920x1080 /S
+    measure "screen-saver run 3840x2160 (/S)" 89 3840x2160 /S
+    [ -z "${BEFORE:-}" ] || PROGRAM=$work/before/pendral measure "before: screen-saver run 3840x2160 (/S)" 90 3840x2160 /S
 }
 
 . "$(dirname "$0")/servers.sh"
