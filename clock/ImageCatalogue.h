@@ -27,6 +27,6 @@ void CheckImageCatalogue();
 // "pendral" (opaque), the axle cap "eixo" and the hands "h", "m" and "s"
 // (black is transparent). Raises EInvalidGraphic when a picture cannot be
 // read. When the list's control is already started, the pictures are
-// uploaded at once; otherwise their surfaces are begun on threads, ready
-// for its start.
+// uploaded at once (onto the surfaces the early read made, at its depth);
+// otherwise their surfaces are begun on threads, ready for its start.
 void LoadImageCatalogue(TDXImageList& list);
