@@ -220,10 +220,13 @@ TEST_F(FrameSequence, EveryPresentedFrameIsTheFrameDrawnFromScratch)
 namespace {
 
 // An orbit's step moves the whole dial, cut at the surface's edges, and the
-// frame then is still the frame drawn from nothing there; the seconds
-// between steps repaint only what their hands change.
+// frame then is still the frame drawn from nothing there; a step repaints
+// the dial's old and new places, not the black beside them, and the seconds
+// between steps only what their hands change.
 TEST_F(FrameSequence, AnOrbitStepRepaintsTheMovedDialAndTheSecondsBetweenStaySmall)
 {
+    Run(Resize{600, 400});
+    Frame(TimeOfDay{10, 7, 59});
     const long long whole = (long long)control.width() * control.height();
     int second = 0;
     for (long long step = 0; step < 14; ++step) {
@@ -233,8 +236,10 @@ TEST_F(FrameSequence, AnOrbitStepRepaintsTheMovedDialAndTheSecondsBetweenStaySma
             const long long repainted = Frame(now);
             const std::string at = "step " + std::to_string(step) + ", second " + std::to_string(second);
             ASSERT_EQ(control.VisibleImage(), FromScratch(now)) << at;
-            if (i == 0 && step > 0)
-                EXPECT_GT(repainted, whole / 2) << at;
+            if (i == 0 && step > 0) {
+                EXPECT_GT(repainted, 390 * 390) << at;
+                EXPECT_LT(repainted, 410 * 410) << at;
+            }
             if (i == 1)
                 EXPECT_LT(repainted, whole / 4) << at;
         }
