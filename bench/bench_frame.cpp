@@ -4,8 +4,8 @@
 // all day: one second after the last at the same size, where only the hands'
 // places are drawn and presented; and the floor any whole frame of that size
 // pays: a memset of the surface and a memcpy of it. And the screen saver's
-// orbit step, a second whose dial moved by a pixel, which before drew the
-// whole frame again. The ratios are printed at the end.
+// orbit step, a second whose dial moved down or back up by a pixel, past
+// the surface's edge where the dial fills its height. The ratios are printed at the end.
 
 #include "ClockFrame.h"
 #include "DXImageList.h"
@@ -102,7 +102,7 @@ void RunFrames(benchmark::State& state, Each each)
         if (each == Each::Whole)
             layer.Touch();
         if (each == Each::OrbitStep)
-            layer.Offset = QPoint(frame % 2, 0);
+            layer.Offset = QPoint(0, frame % 2);
         RunClockFrame(FrameTime(frame++), lastSecond, {}, layer);
         benchmark::DoNotOptimize(layer.Window().constBits());
         benchmark::ClobberMemory();
