@@ -3,8 +3,9 @@
 // the window's image. Beside it the steady second, the frame the clock draws
 // all day: one second after the last at the same size, where only the hands'
 // places are drawn and presented; and the floor any whole frame of that size
-// pays: a memset of the surface and a memcpy of it. The ratios are printed
-// at the end.
+// pays: a memset of the surface and a memcpy of it. And the screen saver's
+// orbit step, a second whose dial moved down or back up by a pixel, past
+// the surface's edge where the dial fills its height. The ratios are printed at the end.
 
 #include "ClockFrame.h"
 #include "DXImageList.h"
@@ -66,6 +67,9 @@ public:
             m_painter.Paint(painter, m_surface, part, part.topLeft());
     }
 
+    QPoint CentreOffset() override { return Offset; }
+    QPoint Offset;
+
     const QImage& Window() const { return m_window; }
     // A write from elsewhere: the next frame is drawn whole.
     void Touch() { m_surface.SetPixel(0, 0, 0); }
@@ -87,14 +91,18 @@ TimeOfDay FrameTime(int frame)
 
 // The first frame after a start or a resize also scales the dial; that is
 // done before timing, since every frame after it copies the scaled dial.
-void RunFrames(benchmark::State& state, bool whole)
+enum class Each { Whole, Steady, OrbitStep };
+
+void RunFrames(benchmark::State& state, Each each)
 {
     BenchLayer layer(int(state.range(0)), int(state.range(1)));
     int lastSecond = -1, frame = 0;
     RunClockFrame(FrameTime(frame++), lastSecond, {}, layer);
     for (auto _ : state) {
-        if (whole)
+        if (each == Each::Whole)
             layer.Touch();
+        if (each == Each::OrbitStep)
+            layer.Offset = QPoint(0, frame % 2);
         RunClockFrame(FrameTime(frame++), lastSecond, {}, layer);
         benchmark::DoNotOptimize(layer.Window().constBits());
         benchmark::ClobberMemory();
@@ -103,12 +111,17 @@ void RunFrames(benchmark::State& state, bool whole)
 
 void BM_Frame(benchmark::State& state)
 {
-    RunFrames(state, true);
+    RunFrames(state, Each::Whole);
 }
 
 void BM_SteadySecond(benchmark::State& state)
 {
-    RunFrames(state, false);
+    RunFrames(state, Each::Steady);
+}
+
+void BM_OrbitStep(benchmark::State& state)
+{
+    RunFrames(state, Each::OrbitStep);
 }
 
 // What any frame of this size must at least do: fill the surface and copy
@@ -134,6 +147,7 @@ void Sizes(benchmark::internal::Benchmark* benchmark)
 
 BENCHMARK(BM_Frame)->Apply(Sizes);
 BENCHMARK(BM_SteadySecond)->Apply(Sizes);
+BENCHMARK(BM_OrbitStep)->Apply(Sizes);
 BENCHMARK(BM_Floor)->Apply(Sizes);
 
 // The console report, followed by each size's fastest whole frame and
@@ -163,6 +177,8 @@ public:
                 std::printf("   whole frame / floor %.3f", times.at("BM_Frame") / floor);
             if (times.count("BM_SteadySecond"))
                 std::printf("   steady second / floor %.3f", times.at("BM_SteadySecond") / floor);
+            if (times.count("BM_OrbitStep") && times.count("BM_Frame"))
+                std::printf("   orbit step / whole frame %.3f", times.at("BM_OrbitStep") / times.at("BM_Frame"));
             std::printf("\n");
         }
     }

@@ -6,6 +6,8 @@
 # over the same window of time, as a share of one core, and its resident
 # memory at the end.
 #   bench/idle.sh [build folder] [seconds]
+# Then the screen-saver run ("/S"), and with BEFORE=path/to/another/pendral
+# that program's beside it; SAVER=only measures only that.
 # Then the same on a PulseAudio and a PipeWire of its own (servers.sh);
 # SERVERS=only measures only those, SERVERS=no leaves them out.
 # SETTLE (seconds, default 3) is how long all three run before the measurement.
@@ -22,6 +24,7 @@ cleanup() {
 }
 trap cleanup EXIT
 cp "$build/shell/pendral" "$work/pendral"
+if [ -n "${BEFORE:-}" ]; then mkdir "$work/before" && cp "$BEFORE" "$work/before/pendral"; fi
 export XDG_RUNTIME_DIR=$work
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
@@ -41,7 +44,7 @@ measure() {    # label display size clock-arguments...
     local label=$1 display=$2 size=$3
     shift 3
     [ -n "${KEEP_SERVER:-}" ] || start_server "$display" "$size"
-    DISPLAY=":$display" ALSOFT_DRIVERS=${DRIVERS:-null} "$work/pendral" "$@" >/dev/null 2>&1 &
+    DISPLAY=":$display" ALSOFT_DRIVERS=${DRIVERS:-null} "${PROGRAM:-$work/pendral}" "$@" >/dev/null 2>&1 &
     local clock=$!
     # The reference fills the screen wherever the clock does.
     local whole=
@@ -68,8 +71,19 @@ measure() {    # label display size clock-arguments...
     wait "$clock" "$reference" "$xclock" 2>/dev/null || true
 }
 
+# The screen-saver run moves its picture by a pixel now and then, which
+# costs a redraw of the dial.
+measure_saver() {
+    echo "CPU over ${seconds} s after ${settle} s, screen-saver run"
+    measure "screen-saver run 1920x1080 (/S)" 87 1920x1080 /S
+    [ -z "${BEFORE:-}" ] || PROGRAM=$work/before/pendral measure "before: screen-saver run 1920x1080 (/S)" 88 1920x1080 /S
+    measure "screen-saver run 3840x2160 (/S)" 89 3840x2160 /S
+    [ -z "${BEFORE:-}" ] || PROGRAM=$work/before/pendral measure "before: screen-saver run 3840x2160 (/S)" 90 3840x2160 /S
+}
+
 . "$(dirname "$0")/servers.sh"
 if [ "${SERVERS:-}" = only ]; then measure_servers; exit 0; fi
+if [ "${SAVER:-}" = only ]; then measure_saver; exit 0; fi
 
 echo "CPU over ${seconds} s after ${settle} s, sound on (goals: window <= 0.15 %, 3840x2160 <= 0.3 %; RSS <= 48 MiB, <= 120 MiB)"
 measure "400x400 window, device open, tick on" 81 1920x1080
@@ -89,5 +103,6 @@ servers+=($!)
 host=$(DISPLAY=:84 xdotool search --sync --limit 1 --name '^Bare$')
 DISPLAY=:84 xdotool windowsize "$host" 1920 1080
 KEEP_SERVER=1 HOSTED=1 XSCREENSAVER_WINDOW=$host measure "screen-saver hack 1920x1080 (--root)" 84 1920x1080 --root
+measure_saver
 
 [ "${SERVERS:-}" = no ] || measure_servers

@@ -1,49 +1,63 @@
 #!/bin/sh
-# Start to mapped window of the built clock against a bare Qt 6 window with a
-# menu, in the same run on the same X server, alternating so both meet the
-# same machine load. Prints each median and the ratio. Then the clock
-# without a sound server against the clock whose server takes the
-# connection and never answers (a wedged one), and how long a SIGTERM
-# during that start takes; BEFORE=path/to/another/pendral starts that one
-# once against the same silent server too.
-#   bench/start.sh [build folder] [runs]
+# The start of the built clock against a bare Qt 6 window with a menu, in
+# the same run on the same X server, alternating so both meet the same
+# machine load: from the start of the process to its mapped window, and to
+# its first frame on the screen (the bare window's background, the clock's
+# dial). Each is started at several moments of the wall clock's second.
+# Prints each median and the ratios. Then the clock without a sound server
+# against the clock whose server takes the connection and never answers (a
+# wedged one), and how long a SIGTERM during that start takes;
+# BEFORE=path/to/another/pendral starts that one once against the same
+# silent server too.
+#   bench/start.sh [build folder] [runs per moment]
 set -eu
 build=${1:-build-dev}
-runs=${2:-9}
-display=:${START_DISPLAY:-97}
+runs=${2:-5}
+moments="0 200 400 600 800 950"
 
-Xvfb "$display" -screen 0 1920x1080x24 -noreset -nolisten tcp >/dev/null 2>&1 &
+work=$(mktemp -d)
+# A black root: a window shows black until its program draws.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -br -noreset -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null' EXIT
-export DISPLAY=$display XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$work/display") XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work}
 
 # The clock runs from a folder of its own (it keeps its settings beside
 # itself), on OpenAL's null device so the sound device opens as on a desktop.
-work=$(mktemp -d)
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 cp "$build/shell/pendral" "$work/pendral"
 export ALSOFT_DRIVERS=null
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+ratio() { awk -v c="$1" -v b="$2" 'BEGIN { printf "%.2f", c / b }'; }
+
 # title, then the reference's label and times file, then the measured one's:
 # both medians and their ratio against the goal.
 report() {
     a=$(median <"$3"); b=$(median <"$5")
-    echo "$1, median of $runs (ms):"
+    echo "$1, mapped window, median of $runs (ms):"
     printf '  %-28s%s\n  %-28s%s\n' "$2" "$a" "$4" "$b"
     awk -v b="$b" -v a="$a" 'BEGIN { printf "  ratio                       %.2f  (goal <= 1.30)\n", b / a }'
 }
 
-: >"$work/bare"; : >"$work/clock"
 # One unmeasured start of each warms the file cache.
 "$build/bench/bench_start_time" "$build/bench/bench_bare_window" >/dev/null
 "$build/bench/bench_start_time" "$work/pendral" >/dev/null
-for _ in $(seq "$runs"); do
-    "$build/bench/bench_start_time" "$build/bench/bench_bare_window" >>"$work/bare"
-    "$build/bench/bench_start_time" "$work/pendral" >>"$work/clock"
+echo "start, median of $runs per moment (ms): mapped window, first frame"
+printf '  %-8s %-16s %-16s %s\n' "ms past" "bare window" "pendral" "ratio mapped, first frame"
+worst=0
+for at in $moments; do
+    : >"$work/bare"; : >"$work/clock"
+    for _ in $(seq "$runs"); do
+        "$build/bench/bench_start_time" --at "$at" "$build/bench/bench_bare_window" >>"$work/bare"
+        "$build/bench/bench_start_time" --at "$at" "$work/pendral" >>"$work/clock"
+    done
+    bm=$(cut -d' ' -f1 "$work/bare" | median); bf=$(cut -d' ' -f2 "$work/bare" | median)
+    cm=$(cut -d' ' -f1 "$work/clock" | median); cf=$(cut -d' ' -f2 "$work/clock" | median)
+    printf '  %-8s %-16s %-16s %s, %s\n' "$at" "$bm, $bf" "$cm, $cf" "$(ratio "$cm" "$bm")" "$(ratio "$cf" "$bf")"
+    worst=$(awk -v w="$worst" -v r="$(ratio "$cf" "$bf")" 'BEGIN { print (r > w ? r : w) }')
 done
-report "start to mapped window" "bare Qt window with a menu" "$work/bare" pendral "$work/clock"
+echo "  worst first-frame ratio $worst  (goals: mapped <= 1.30, first frame <= 1.50)"
 
 # The sound server: none (PULSE_SERVER names no socket), and a socket that
 # takes connections and is never read.

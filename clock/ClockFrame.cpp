@@ -45,7 +45,8 @@ Placement DrawDial(TFrameLayer& layer)
     const int dialW = layer.ImageWidth(dial), dialH = layer.ImageHeight(dial);
     const int SW = layer.SurfaceWidth(), SH = layer.SurfaceHeight();
     const long double Scale = std::min((long double)SH / dialH, (long double)SW / dialW);
-    const Placement at{Scale, SW / 2, SH / 2};
+    const QPoint offset = layer.CentreOffset();
+    const Placement at{Scale, SW / 2 + offset.x(), SH / 2 + offset.y()};
     const int left = at.cx - int(RoundHalfEven(dialW / 2.0L * Scale));
     const int top = at.cy - int(RoundHalfEven(dialH / 2.0L * Scale));
     const TRect rect{left, top, left + Scaled(dialW, Scale), top + Scaled(dialH, Scale)};
@@ -98,6 +99,11 @@ void RunClockFrame(const TimeOfDay& now, int& LastSecond, const std::function<vo
     LastSecond = now.Sec;
     if (PlayTick)
         Swallowed(PlayTick);
+    DrawClockFrame(now, layer);
+}
+
+void DrawClockFrame(const TimeOfDay& now, TFrameLayer& layer)
+{
     if (!layer.IsReadyToDraw())
         return;
     try {

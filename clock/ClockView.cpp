@@ -4,9 +4,13 @@
 #include "DXImageList.h"
 #include "FrameLayer.h"
 #include "NextSecond.h"
+#include "PixelOrbit.h"
 
+#include <QDateTime>
 #include <QTime>
 #include <QTimer>
+
+#include <algorithm>
 
 class TClockView::GatedLayer final : public TDXDrawLayer {
 public:
@@ -15,6 +19,16 @@ public:
     bool IsReadyToDraw() override
     {
         return TDXDrawLayer::IsReadyToDraw() && (!m_view.ReadyToDraw || m_view.ReadyToDraw());
+    }
+
+    // From the wall clock in UTC, which neither a change of time zone nor
+    // of summer time makes jump.
+    QPoint CentreOffset() override
+    {
+        if (!m_view.Orbits)
+            return QPoint(0, 0);
+        const int shorterSide = std::min(SurfaceWidth(), SurfaceHeight());
+        return OrbitOffset(OrbitStep(QDateTime::currentSecsSinceEpoch()), OrbitRadius(shorterSide));
     }
 
 private:

@@ -32,6 +32,9 @@ public:
     // Asked after the control's own readiness before each frame: the main
     // window takes its pictures there. Unset, the control alone decides.
     std::function<bool()> ReadyToDraw;
+    // The screen saver's clocks orbit: the frame's centre wanders a pixel a
+    // minute round the surface's centre (PixelOrbit). Others keep it there.
+    bool Orbits = false;
 
 private:
     class GatedLayer;

@@ -87,11 +87,19 @@ void Draw(TPictureCollectionItem& item, TDirectDrawSurface& dest, const TRect& r
                                      std::min(whole.Right, clip->Right), std::min(whole.Bottom, clip->Bottom)};
     if (IsEmpty(part))
         return;
+    const long long rectWidth = (long long)rect.Right - rect.Left, rectHeight = (long long)rect.Bottom - rect.Top;
+    // A rectangle no larger than the surface is scaled whole, also where it
+    // stands partly off it: a dial that wanders a pixel past an edge is
+    // still served from its copy.
+    const bool fits = rectWidth <= dest.Width() && rectHeight <= dest.Height();
     const TScaledPattern& scaled =
-        ScaledFor(item, patternIndex, (long long)rect.Right - rect.Left, (long long)rect.Bottom - rect.Top, window);
+        ScaledFor(item, patternIndex, rectWidth, rectHeight,
+                  fits ? TWindow{0, 0, int(rectWidth), int(rectHeight)} : window);
+    const TWindow& held = scaled.Window;
     const std::uint32_t key = item.Surface().ColorKey;
     for (int y = part.Top; y < part.Bottom; ++y) {
-        const std::uint32_t* from = &scaled.Pixels[std::size_t(y - top) * window.Width + (part.Left - left)];
+        const std::uint32_t* from = &scaled.Pixels[std::size_t(y - rect.Top - held.Top) * held.Width
+                                                   + std::size_t(part.Left - rect.Left - held.Left)];
         std::uint32_t* to = dest.Row(y) + part.Left;
         const int width = part.Right - part.Left;
         if (!item.Transparent) {

@@ -20,15 +20,20 @@ QRegion Whole(const TDirectDrawSurface& surface)
     return QRegion(0, 0, surface.Width(), surface.Height());
 }
 
+QRect RectOf(const TRect& rect)
+{
+    return IsEmpty(rect) ? QRect() : QRect(QPoint(rect.Left, rect.Top), QPoint(rect.Right - 1, rect.Bottom - 1));
+}
+
 // What an opaque stretched draw writes whole: its rectangle, when it draws
 // at all. Empty for anything else.
 QRect Covered(const TFrameDrawing::Call* call)
 {
     if (!call || call->Kind != TFrameDrawing::Call::Stretched || call->Transparent || !call->Item->Initialized()
         || call->PatternIndex < 0 || call->PatternIndex >= call->Item->PatternCount()
-        || IsEmpty(call->Item->PatternRect(call->PatternIndex)) || IsEmpty(call->Rect))
+        || IsEmpty(call->Item->PatternRect(call->PatternIndex)))
         return QRect();
-    return QRect(QPoint(call->Rect.Left, call->Rect.Top), QPoint(call->Rect.Right - 1, call->Rect.Bottom - 1));
+    return RectOf(call->Rect);
 }
 
 } // namespace
@@ -102,14 +107,18 @@ bool TFrameDrawing::IsClockFrame(const Frame& frame)
 }
 
 // The old and new places of every turned draw that differs from the last
-// frame's in its place in the sequence, or has no counterpart there.
+// frame's in its place in the sequence, or has no counterpart there; and
+// the old and new rectangles of a stretched draw that differs (a dial
+// moved by the screen saver's orbit): outside them both frames hold the
+// clear.
 QRegion TFrameDrawing::Changed(const Frame& frame, const QRegion& whole) const
 {
-    if (!m_last || !IsClockFrame(*m_last) || !IsClockFrame(frame) || !(*m_last)[0].Repeats(frame[0])
-        || !(*m_last)[1].Repeats(frame[1]))
+    if (!m_last || !IsClockFrame(*m_last) || !IsClockFrame(frame) || !(*m_last)[0].Repeats(frame[0]))
         return whole;
     const Frame& last = *m_last;
     QRegion changed;
+    if (!last[1].Repeats(frame[1]))
+        changed = QRegion(RectOf(last[1].Rect)) + QRegion(RectOf(frame[1].Rect));
     for (std::size_t index = 2; index < std::max(last.size(), frame.size()); ++index) {
         const Call* before = index < last.size() ? &last[index] : nullptr;
         const Call* now = index < frame.size() ? &frame[index] : nullptr;

@@ -13,10 +13,12 @@
 // A frame's draws onto one drawing surface, recorded as they are asked for
 // and drawn when the frame's changes are taken, beside the last frame's. A
 // clock frame repeats the last one's clear and dial, and of its hands only
-// some move: when the surface, the clear and the stretched draw after it are
-// the last frame's, only the old and new places of each turned draw that
-// differs from the last frame's draw in the same place in the sequence
-// change. Otherwise the whole surface does. Inside what changed the frame is
+// some move: when the surface and the clear are the last frame's, only the
+// old and new places of each turned draw that differs from the last frame's
+// draw in the same place in the sequence change, and the old and new
+// rectangles of the stretched draw after the clear when it differs (the
+// dial moved a pixel by the screen saver's orbit). Otherwise the whole
+// surface does. Inside what changed the frame is
 // drawn again from the bottom: the clear, the dial from its scaled copy and
 // every turned draw in order, clipped. Each pixel ends as drawing the whole
 // frame from nothing would leave it.

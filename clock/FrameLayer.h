@@ -4,6 +4,7 @@
 #include "PictureCollection.h"
 #include "Rect.h"
 
+#include <QPoint>
 #include <QString>
 
 #include <cstdint>
@@ -31,6 +32,9 @@ public:
     virtual void DrawRotatedSteps(TPictureCollectionItem& item, int X, int Y, int Width, int Height,
                                   int patternIndex, double CenterX, double CenterY, int Angle) = 0;
     virtual void PresentFrame() = 0;
+    // How far from the surface's centre the frame puts the dial's centre
+    // and every pivot: nowhere on most surfaces.
+    virtual QPoint CentreOffset() { return QPoint(0, 0); }
     // The frame begun with the last clear ends without a present: a layer
     // that holds draws back until the present carries them out now.
     virtual void AbandonFrame() {}

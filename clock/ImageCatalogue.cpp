@@ -6,6 +6,7 @@
 #include <QImageReader>
 
 #include <future>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -37,20 +38,49 @@ EInvalidGraphic CannotBeLoaded(const QString& path)
     return EInvalidGraphic(QStringLiteral("Picture '%1' cannot be loaded").arg(path));
 }
 
-// The read begun at start-up, until the first load takes it.
-std::future<std::vector<QImage>>& EarlyRead()
+// What the read begun at start-up makes: the pictures and, where one could
+// be had, each one's surface.
+struct EarlyPictures {
+    std::vector<QImage> pictures;
+    std::vector<std::optional<TDirectDrawSurface>> surfaces;
+    int bitCount = 0;
+};
+
+EarlyPictures ReadPicturesOntoSurfaces(int bitCount)
 {
-    static std::future<std::vector<QImage>> read;
+    EarlyPictures read{ReadPictures(), {}, bitCount};
+    for (const QImage& picture : read.pictures) {
+        try {
+            read.surfaces.push_back(picture.isNull() ? std::nullopt : std::optional(PictureSurface(picture, bitCount)));
+        } catch (const std::exception&) {
+            // The upload makes it again and raises there.
+            read.surfaces.push_back(std::nullopt);
+        }
+    }
+    return read;
+}
+
+// The read begun at start-up, until the first load takes it.
+std::future<EarlyPictures>& EarlyRead()
+{
+    static std::future<EarlyPictures> read;
     return read;
 }
 
 } // namespace
 
-void StartReadingImageCatalogue()
+void StartReadingImageCatalogue(int bitCount)
 {
-    std::future<std::vector<QImage>>& read = EarlyRead();
+    std::future<EarlyPictures>& read = EarlyRead();
     if (!read.valid())
-        read = std::async(std::launch::async, ReadPictures);
+        read = std::async(std::launch::async, ReadPicturesOntoSurfaces, bitCount);
+}
+
+void EndReadingImageCatalogue()
+{
+    std::future<EarlyPictures>& read = EarlyRead();
+    if (read.valid())
+        read.get();
 }
 
 void CheckImageCatalogue()
@@ -65,8 +95,9 @@ void CheckImageCatalogue()
 
 void LoadImageCatalogue(TDXImageList& list)
 {
-    std::future<std::vector<QImage>>& early = EarlyRead();
-    std::vector<QImage> pictures = early.valid() ? early.get() : ReadPictures();
+    std::future<EarlyPictures>& early = EarlyRead();
+    EarlyPictures read = early.valid() ? early.get() : EarlyPictures{ReadPictures(), {}, 0};
+    std::vector<QImage>& pictures = read.pictures;
     list.Items.Clear();
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const CatalogueEntry& entry = Catalogue[i];
@@ -80,7 +111,10 @@ void LoadImageCatalogue(TDXImageList& list)
         item.PictureFile = path;
         item.Transparent = entry.transparent;
         item.TransparentColor = clBlack;
+        if (i < read.surfaces.size() && read.surfaces[i])
+            item.PrepareUpload(std::move(*read.surfaces[i]), read.bitCount);
     }
     list.UploadItems();
-    list.PrepareUploads();
+    if (read.surfaces.empty())
+        list.PrepareUploads();
 }

@@ -8,11 +8,15 @@ class TDXImageList;
 PENDRAL_DECLARE_ERROR(EInvalidGraphic, Exception);
 
 // Begins reading the catalogue's pictures on a thread, so that decoding the
-// large photograph of the dial overlaps what the program does meanwhile;
-// the next LoadImageCatalogue waits for it and takes what it read. The toolkit's
+// large photograph of the dial overlaps what the program does meanwhile,
+// and puts them on surfaces for a display bitCount bits deep; the next
+// LoadImageCatalogue waits for it and takes what it made. The toolkit's
 // picture readers are safe to use off the GUI thread, but only once the
 // application object exists.
-void StartReadingImageCatalogue();
+void StartReadingImageCatalogue(int bitCount);
+// Waits for a read begun and not taken, and drops it: a run that ends before
+// its first frame calls it while the application object still exists.
+void EndReadingImageCatalogue();
 
 // Raises, as LoadImageCatalogue would, EInvalidGraphic for a picture that
 // no reader of the toolkit takes, from its header alone: a caller can
@@ -23,6 +27,6 @@ void CheckImageCatalogue();
 // "pendral" (opaque), the axle cap "eixo" and the hands "h", "m" and "s"
 // (black is transparent). Raises EInvalidGraphic when a picture cannot be
 // read. When the list's control is already started, the pictures are
-// uploaded at once; otherwise their surfaces are begun on threads, ready
-// for its start.
+// uploaded at once (onto the surfaces the early read made, at its depth);
+// otherwise their surfaces are begun on threads, ready for its start.
 void LoadImageCatalogue(TDXImageList& list);

@@ -34,8 +34,9 @@ void ToDeviceValues(const QRgb* in, std::uint32_t* out, int count, int bitCount)
         out[x] = in[x] & 0x00FFFFFFu;
 }
 
-// The picture on a new surface, as a picture drawn onto it would be.
-TDirectDrawSurface SurfaceOf(const QImage& picture, int bitCount)
+} // namespace
+
+TDirectDrawSurface PictureSurface(const QImage& picture, int bitCount)
 {
     const QImage opaque = picture.isNull() ? QImage() : OverBlack(picture);
     TDirectDrawSurface surface(picture.width(), picture.height(), bitCount);
@@ -44,11 +45,17 @@ TDirectDrawSurface SurfaceOf(const QImage& picture, int bitCount)
     return surface;
 }
 
-} // namespace
-
 void TPictureCollectionItem::PrepareUpload(int bitCount)
 {
-    m_prepared = std::async(std::launch::async, SurfaceOf, Picture, bitCount);
+    m_prepared = std::async(std::launch::async, PictureSurface, Picture, bitCount);
+    m_preparedBitCount = bitCount;
+}
+
+void TPictureCollectionItem::PrepareUpload(TDirectDrawSurface surface, int bitCount)
+{
+    std::promise<TDirectDrawSurface> made;
+    made.set_value(std::move(surface));
+    m_prepared = made.get_future();
     m_preparedBitCount = bitCount;
 }
 
@@ -59,7 +66,7 @@ void TPictureCollectionItem::Upload(int bitCount)
     if (Picture.isNull() && !PictureFile.isEmpty())
         Picture = QImage(PictureFile);
     TDirectDrawSurface surface = prepared.valid() && m_preparedBitCount == bitCount ? prepared.get()
-                                                                                  : SurfaceOf(Picture, bitCount);
+                                                                                  : PictureSurface(Picture, bitCount);
     surface.ColorKey = DeviceValueOfColor(TransparentColor, bitCount);
     m_surface = std::move(surface);
     m_pictureSize = Picture.size();
@@ -88,7 +95,7 @@ void TPictureCollectionItem::SparePixels()
         const QImage picture(file);
         if (picture.isNull())
             throw EPictureCollectionError(QStringLiteral("Picture '%1' cannot be loaded").arg(file));
-        return SurfaceOf(picture, bitCount);
+        return PictureSurface(picture, bitCount);
     });
 }
 
@@ -115,8 +122,12 @@ void TPictureCollectionItem::CutPatterns()
     }
 }
 
+// Only a keyed draw reads it: an opaque picture (the dial's photograph,
+// which the first frame waits for) is not searched.
 TRect TPictureCollectionItem::KeyedContent(const TRect& pattern) const
 {
+    if (!Transparent)
+        return pattern;
     TRect content{pattern.Right, pattern.Bottom, pattern.Left, pattern.Top};
     for (int y = pattern.Top; y < pattern.Bottom; ++y) {
         const std::uint32_t* row = m_surface.Row(y);

@@ -15,6 +15,10 @@
 
 PENDRAL_DECLARE_ERROR(EPictureCollectionError, Exception);
 
+// A picture on a new surface for a display bitCount bits deep, as the
+// picture drawn onto a black one would leave it: what an upload holds.
+TDirectDrawSurface PictureSurface(const QImage& picture, int bitCount);
+
 // One named picture of an image list. While the drawing control is
 // initialised the picture is held on a surface in the display's pixel
 // format, cut into patterns that the draws address by index.
@@ -49,6 +53,9 @@ public:
     // depth takes it (and raises what making it raised), an Upload at any
     // other depth makes its own. Picture must stay as it is until then.
     void PrepareUpload(int bitCount);
+    // The same with a surface already made for Picture at that depth (by
+    // PictureSurface, on a thread of the caller's).
+    void PrepareUpload(TDirectDrawSurface surface, int bitCount);
     // Lets the surface go; draws with the item then do nothing.
     void Release();
     // Lets the surface's pixels go while the picture can be read again from
@@ -65,7 +72,7 @@ public:
     TRect PatternRect(int index) const { return m_patterns[index]; }
     // The smallest part of the pattern that holds every pixel other than the
     // colour key: all that a colour-keyed draw ever writes. Empty when the
-    // pattern is all key.
+    // pattern is all key; the whole pattern for an opaque picture.
     TRect KeyedContentRect(int index) const { return m_keyedContent[index]; }
     const TDirectDrawSurface& Surface() const { return m_surface; }
     // The last stretched draw's result, kept for the next one.

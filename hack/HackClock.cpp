@@ -47,6 +47,9 @@ THackClock::THackClock(THostWindow& host, bool tick)
     setWindowTitle(QStringLiteral("Pendral"));
 
     m_view = std::make_unique<TClockView>(this);
+    // A screen saver's picture wanders, so that it wears nothing into the
+    // screen.
+    m_view->Orbits = true;
     connect(&m_view->Timer(), &QTimer::timeout, this, [this] { RunFrame(); });
     m_draw = &m_view->Draw();
     m_draw->Guard = ReportToLog;

@@ -24,6 +24,7 @@ TMonitorClock::TMonitorClock(QScreen* screen)
     setAttribute(Qt::WA_ShowWithoutActivating);
 
     m_view = std::make_unique<TClockView>(this);
+    m_view->Orbits = true;
     m_draw = &m_view->Draw();
     m_draw->setCursor(Qt::BlankCursor);
     m_draw->OnMouseMove = [this](int X, int Y) {

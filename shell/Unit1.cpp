@@ -118,6 +118,12 @@ void TForm1::LoadPicturesAndSound()
     // can draw. A frame asks after its tick, so the first tick keeps to its
     // second even while the decode is still running.
     m_view->ReadyToDraw = [this] { return TakePictures(); };
+    // The first frame comes as soon as the control has started and the
+    // pictures are read, wherever in the second that is. Queued: a start
+    // during the first showing (or a switch to full screen in creation)
+    // would otherwise hold the window's mapping back until the read ends.
+    connect(DXDraw1, &TDXDraw::Started, this,
+            [this] { QTimer::singleShot(0, this, [this] { Guarded([this] { DrawFirstFrame(); }); }); });
     // A missing sound device is absorbed here, a device without a context
     // ends the start-up.
     LoadTickWave(*DXWaveList1);
@@ -227,6 +233,19 @@ void TForm1::Timer1Timer()
     RunClockFrame(now, LastSecond, [this] { PlayTick(); }, m_view->Layer());
     if (m_otherMonitors)
         m_otherMonitors->RunFrames(now);
+}
+
+// Without the tick and without LastSecond: the second it falls in began
+// before the clock was on the screen, so it has no change of second to tick
+// on, and the next change of second draws and ticks as a new second does.
+// Once only: a frame of the timer that came first leaves it nothing to
+// change.
+void TForm1::DrawFirstFrame()
+{
+    if (m_firstFrameDrawn)
+        return;
+    m_firstFrameDrawn = true;
+    DrawClockFrame(Clock(), m_view->Layer());
 }
 
 void TForm1::PlayTick()
@@ -349,6 +368,8 @@ void TForm1::DXDraw1MouseMove(int X, int Y)
 void TForm1::EnterScreenSaverMode()
 {
     ScreenSaverMode = true;
+    // Hours on the same pixels would wear the dial into the screen.
+    m_view->Orbits = true;
     SetScreenSaverRunning(true, this);
     Fullscreen1Click();
     CoverOtherMonitors();

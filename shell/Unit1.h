@@ -77,6 +77,7 @@ private:
     void LoadPicturesAndSound();
     bool TakePictures();
     void ArmTimer1();
+    void DrawFirstFrame();
     void PlayTick();
     void CenterOnPrimaryMonitor();
     void AttachFullScreenDisplay();
@@ -92,6 +93,7 @@ private:
     std::unique_ptr<TPointerStart> m_pointerStart;
     bool m_centered = false;
     bool m_picturesTaken = false;
+    bool m_firstFrameDrawn = false;
 };
 
 extern TForm1* Form1;

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -98,18 +99,23 @@ int main(int argc, char** argv)
     int exitCode = 0;
     if (!TerminationRequested()) {
         CloseOnTerminationSignals(Form1);
+        // The first frame comes as soon as the window's control has started
+        // and the pictures are read and on their surfaces: the read runs
+        // while the window goes on the screen. Begun with the toolkit, it
+        // slowed the window's making by more than it gained (bench/start.sh).
+        const QScreen* primary = QGuiApplication::primaryScreen();
+        StartReadingImageCatalogue(primary ? primary->depth() : 32);
+        const struct ReadEnds {
+            ~ReadEnds() { EndReadingImageCatalogue(); }
+        } readEnds;
         Form1->show();
         // The hidden about box is made while the window goes on the screen:
         // nothing can open it before the event loop runs, and its labels
         // wake the toolkit's accessibility bridge, which first looks for the
         // session bus.
         fsobre = new Tfsobre(nullptr);
-        // Nothing shows the pictures before the first frame, so they are
-        // read once the window is on the screen, while it waits for the next
-        // second, and never compete with its making for the processor. The
-        // icon's eight pictures, handed to the window manager in every size,
-        // wait as long.
-        StartReadingImageCatalogue();
+        // The icon's eight pictures, handed to the window manager in every
+        // size, wait for the event loop.
         QTimer::singleShot(0, [] { QApplication::setWindowIcon(ProgramIcon()); });
         if (!TerminationRequested())
             exitCode = QApplication::exec();

@@ -80,6 +80,8 @@ public:
                     double(Angle)});
     }
     void PresentFrame() override { Record(Call{"Present", ""}); }
+    QPoint CentreOffset() override { return offset; }
+    QPoint offset;
 
     std::vector<std::string> Names() const
     {
@@ -186,6 +188,30 @@ INSTANTIATE_TEST_SUITE_P(
         GeometryCase{600, 400, {100, 0, 500, 400}, QSize(38, 131), QSize(32, 157), QSize(24, 24)},
         // An odd height: the centre is cut toward zero.
         GeometryCase{500, 801, {0, 150, 500, 650}, QSize(48, 164), QSize(40, 196), QSize(30, 30)}));
+
+// The layer's centre offset moves the dial and every pivot alike, past the
+// surface's edge too; sizes and turns stay the centred frame's.
+TEST(FrameGeometry_, TheCentreOffsetMovesTheDialAndEveryPivotAlike)
+{
+    for (const QPoint offset : {QPoint(-3, 2), QPoint(5, -5)}) {
+        RecordingLayer centred(600, 400), moved(600, 400);
+        moved.offset = offset;
+        DrawFrame(centred, TimeOfDay{10, 10, 30});
+        DrawFrame(moved, TimeOfDay{10, 10, 30});
+        ASSERT_EQ(moved.Names(), WholeFrame);
+        const Call& dial = moved.Drawn("Stretched", "pendral");
+        EXPECT_EQ(QRect(QPoint(dial.rect.Left, dial.rect.Top), QPoint(dial.rect.Right, dial.rect.Bottom)),
+                  QRect(QPoint(100, 0), QPoint(500, 400)).translated(offset));
+        for (std::size_t i = 2; i < 6; ++i) {
+            const Call& was = centred.calls[i];
+            const Call& is = moved.calls[i];
+            EXPECT_EQ(QPoint(is.x, is.y), QPoint(300, 200) + offset) << is.item;
+            EXPECT_EQ(QSize(is.width, is.height), QSize(was.width, was.height)) << is.item;
+            EXPECT_EQ(is.angle, was.angle) << is.item;
+            EXPECT_EQ(is.centerY, was.centerY) << is.item;
+        }
+    }
+}
 
 TEST(FrameGeometry_, TheCentreYOfTheHandsIsTheirBossesCentre)
 {

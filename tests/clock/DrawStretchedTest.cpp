@@ -212,6 +212,21 @@ TEST(DrawStretched, ARectangleFarLargerThanAnySurfaceCostsOnlyItsVisiblePart)
     EXPECT_EQ(item.Scaled().Pixels.size(), 4u);
 }
 
+// A dial that orbits a pixel past the surface's edge keeps its scaled copy:
+// a rectangle no larger than the surface is scaled whole.
+TEST(DrawStretched, ARectangleThatFitsKeepsItsCopyWhenMovedPartlyOffTheSurface)
+{
+    TPictureCollection items;
+    TPictureCollectionItem& item = UploadedItem(items, "x", Greys({{0, 100, 40}, {90, 20, 250}}), false);
+    TDirectDrawSurface dest(8, 6);
+    DrawStretched(item, dest, TRect{-2, 1, 5, 7}, 0);
+    EXPECT_EQ(item.Scaled().Window, (TWindow{0, 0, 7, 6}));
+    const std::uint32_t* copy = item.Scaled().Pixels.data();
+    for (const TRect& moved : {TRect{0, 0, 7, 6}, TRect{3, -1, 10, 5}})
+        DrawStretched(item, dest, moved, 0);
+    EXPECT_EQ(item.Scaled().Pixels.data(), copy) << "the picture was scaled again";
+}
+
 TEST(DrawStretched, DrawingAgainIntoTheSameRectangleGivesTheSamePixels)
 {
     TPictureCollection items;

@@ -4,6 +4,7 @@
 #include "DrawRotated.h"
 #include "DrawStretched.h"
 #include "ImageCatalogue.h"
+#include "PixelOrbit.h"
 
 #include <QApplication>
 #include <QPaintEvent>
@@ -44,6 +45,8 @@ public:
         ::DrawRotatedSteps(item, m_surface, X, Y, Width, Height, pattern, CenterX, CenterY, Angle);
     }
     void PresentFrame() override {}
+    QPoint CentreOffset() override { return Offset; }
+    QPoint Offset;
 
     // What a window showing this surface in full displays.
     QImage Shown() const
@@ -58,6 +61,14 @@ public:
 private:
     TDXImageList& m_list;
     TDirectDrawSurface m_surface;
+};
+
+// The control's layer, with the centre moved as an orbiting clock's is.
+class MovedLayer : public TDXDrawLayer {
+public:
+    using TDXDrawLayer::TDXDrawLayer;
+    QPoint CentreOffset() override { return Offset; }
+    QPoint Offset;
 };
 
 // The area of every paint the control is asked for.
@@ -138,6 +149,7 @@ protected:
                 reference.Items[i].Upload(bitCount);
         }
         ScratchLayer scratch(reference, control.SurfaceWidth(), control.SurfaceHeight(), bitCount);
+        scratch.Offset = layer.Offset;
         int never = -1;
         RunClockFrame(now, never, {}, scratch);
         return scratch.Shown();
@@ -146,7 +158,7 @@ protected:
     TDXDraw control;
     TDXImageList list;
     TDXImageList reference;
-    TDXDrawLayer layer{control, list};
+    MovedLayer layer{control, list};
     PaintedArea painted;
     int lastSecond = -1;
 };
@@ -201,6 +213,37 @@ TEST_F(FrameSequence, EveryPresentedFrameIsTheFrameDrawnFromScratch)
         steady = true;
     }
     EXPECT_GT(steadyFrames, 90);
+}
+
+} // namespace
+
+namespace {
+
+// An orbit's step moves the whole dial, cut at the surface's edges, and the
+// frame then is still the frame drawn from nothing there; a step repaints
+// the dial's old and new places, not the black beside them, and the seconds
+// between steps only what their hands change.
+TEST_F(FrameSequence, AnOrbitStepRepaintsTheMovedDialAndTheSecondsBetweenStaySmall)
+{
+    Run(Resize{600, 400});
+    Frame(TimeOfDay{10, 7, 59});
+    const long long whole = (long long)control.width() * control.height();
+    int second = 0;
+    for (long long step = 0; step < 14; ++step) {
+        layer.Offset = OrbitOffset(step, 3);
+        for (int i = 0; i < 2; ++i, ++second) {
+            const TimeOfDay now{10, 8 + second / 60, second % 60};
+            const long long repainted = Frame(now);
+            const std::string at = "step " + std::to_string(step) + ", second " + std::to_string(second);
+            ASSERT_EQ(control.VisibleImage(), FromScratch(now)) << at;
+            if (i == 0 && step > 0) {
+                EXPECT_GT(repainted, 390 * 390) << at;
+                EXPECT_LT(repainted, 410 * 410) << at;
+            }
+            if (i == 1)
+                EXPECT_LT(repainted, whole / 4) << at;
+        }
+    }
 }
 
 } // namespace

@@ -62,14 +62,14 @@ TEST_F(HackEndToEnd, DrawsIntoTheGivenWindowFollowsItsSizeAndEndsWithIt)
     PendralProcess run(program, &server, PendralLaunch{{"--window-id", host.IdText()}, kHalfPastThree, sound.Environment()});
 
     QImage screen = ScreenWhen(server, [](const QImage& s) {
-        return IsBlack(s.pixel(105, 210)) && IsBlack(s.pixel(494, 210)) && ClockDrawnAt(s, QPoint(300, 210), 300);
+        return IsBlack(s.pixel(105, 210)) && IsBlack(s.pixel(494, 210)) && OrbitingClockDrawnAt(s, QPoint(300, 210), 300);
     });
     ASSERT_FALSE(screen.isNull());
     EXPECT_TRUE(IsBlack(screen.pixel(105, 210))) << "the clock does not fill the window";
     EXPECT_TRUE(IsBlack(screen.pixel(494, 210))) << "the clock does not fill the window";
     EXPECT_TRUE(IsLit(screen.pixel(200, 210))) << "no dial across the window's height";
     EXPECT_FALSE(IsLit(screen.pixel(140, 210))) << "the dial is wider than the window's height";
-    ExpectClockShowsHalfPastThree(screen, QPoint(300, 210), 300);
+    ExpectOrbitingClockShowsHalfPastThree(screen, QPoint(300, 210), 300);
     EXPECT_EQ(ViewableTopLevels(server.Display()), std::vector<unsigned long>{host.Id()})
         << "the hack showed a window of its own";
 
@@ -78,11 +78,11 @@ TEST_F(HackEndToEnd, DrawsIntoTheGivenWindowFollowsItsSizeAndEndsWithIt)
     host.Resize(600, 500);
     screen = ScreenWhen(server, [](const QImage& s) {
         return IsBlack(s.pixel(695, 310)) && IsBlack(s.pixel(105, 550)) && IsLit(s.pixel(160, 310))
-            && ClockDrawnAt(s, QPoint(400, 310), 500);
+            && OrbitingClockDrawnAt(s, QPoint(400, 310), 500);
     });
     EXPECT_TRUE(IsBlack(screen.pixel(695, 310))) << "the clock did not follow the window";
     EXPECT_TRUE(IsLit(screen.pixel(160, 310))) << "the dial did not grow with the window";
-    ExpectClockShowsHalfPastThree(screen, QPoint(400, 310), 500);
+    ExpectOrbitingClockShowsHalfPastThree(screen, QPoint(400, 310), 500);
 
     host.Destroy();
     EXPECT_EQ(run.WaitForExit(5000), 0);
@@ -109,9 +109,9 @@ TEST_F(HackEndToEnd, AWindowTooLargeForASurfaceStartsTheClockOnceItFits)
     EXPECT_EQ(log, QByteArray("pendral: Surface cannot be made\n"));
 
     host.Resize(800, 600);
-    const QImage screen = ScreenWhen(server, [](const QImage& s) { return ClockDrawnAt(s, QPoint(400, 300), 600); });
-    ASSERT_TRUE(ClockDrawnAt(screen, QPoint(400, 300), 600)) << "no clock once the window fits";
-    ExpectClockShowsHalfPastThree(screen, QPoint(400, 300), 600);
+    const QImage screen = ScreenWhen(server, [](const QImage& s) { return OrbitingClockDrawnAt(s, QPoint(400, 300), 600); });
+    ASSERT_TRUE(OrbitingClockDrawnAt(screen, QPoint(400, 300), 600)) << "no clock once the window fits";
+    ExpectOrbitingClockShowsHalfPastThree(screen, QPoint(400, 300), 600);
     EXPECT_EQ(run.Terminate(), 0);
 }
 

@@ -154,9 +154,9 @@ TEST_F(XScreenSaverHost, ActivateShowsTheClockDeactivateEndsItWithZero)
     ExitWatch watch(*hack);
 
     // The daemon's window covers the screen; the dial fills its height.
-    const QImage screen = ScreenWhen(server, [](const QImage& s) { return ClockDrawnAt(s, QPoint(512, 384), 768); });
+    const QImage screen = ScreenWhen(server, [](const QImage& s) { return OrbitingClockDrawnAt(s, QPoint(512, 384), 768); });
     ASSERT_EQ(screen.size(), QSize(1024, 768));
-    ExpectClockShowsHalfPastThree(screen, QPoint(512, 384), 768);
+    ExpectOrbitingClockShowsHalfPastThree(screen, QPoint(512, 384), 768);
 
     ASSERT_EQ(RunAsNobody(server, home.path(), {"xscreensaver-command", "-deactivate"}), 0);
     EXPECT_EQ(watch.WaitForExitCode(5000), 0);

@@ -104,18 +104,19 @@ void MovePointerTo(const XvfbServer& server, QPoint to)
     XdoTool(server, {"mousemove", QString::number(to.x()), QString::number(to.y())});
 }
 
-// A clock at half past three in the middle of each place, as high as it.
+// A clock at half past three in the middle of each place, as high as it,
+// within its orbit.
 void ExpectClocksOn(const XvfbServer& server, const QList<QRect>& places)
 {
     const QImage screen = ScreenWhen(server, [&](const QImage& s) {
         return std::all_of(places.begin(), places.end(), [&](const QRect& place) {
-            return ClockDrawnAt(s, place.center() + QPoint(1, 1), place.height());
+            return OrbitingClockDrawnAt(s, place.center() + QPoint(1, 1), place.height());
         });
     });
     for (const QRect& place : places) {
         ASSERT_TRUE(screen.rect().contains(place));
         SCOPED_TRACE(MonitorGeometry(place).toStdString());
-        ExpectClockShowsHalfPastThree(screen, place.center() + QPoint(1, 1), place.height());
+        ExpectOrbitingClockShowsHalfPastThree(screen, place.center() + QPoint(1, 1), place.height());
     }
 }
 

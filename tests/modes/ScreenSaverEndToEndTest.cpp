@@ -156,8 +156,8 @@ TEST_P(ScreenSaverStart, CoversTheScreenAsTheDesktopsScreenSaverUntilShift)
     const QRect screen = program.Screen();
     const QPoint pivot(screen.width() / 2, screen.height() / 2);
     const QImage shown =
-        ScreenWhen(Server(), [&](const QImage& s) { return ClockDrawnAt(s, pivot, screen.height()); });
-    ExpectClockShowsHalfPastThree(shown, pivot, screen.height());
+        ScreenWhen(Server(), [&](const QImage& s) { return OrbitingClockDrawnAt(s, pivot, screen.height()); });
+    ExpectOrbitingClockShowsHalfPastThree(shown, pivot, screen.height());
     QThread::msleep(4000);
 
     Press(Server(), QStringLiteral("shift"));

@@ -92,12 +92,12 @@ TEST_P(ScreenSaverUnderWeston, MovesAreMeasuredFromWhereThePointerStood)
     weston.PlacePointer(c.start);
     auto run = Start(c.client, {"/S"});
     const int height = weston.OutputSize().height();
-    const QImage shown = ScreenWhen(xvfb, [&](const QImage& s) { return ClockDrawnAt(s, OutputCentre(), height); });
-    ASSERT_TRUE(ClockDrawnAt(shown, OutputCentre(), height))
+    const QImage shown = ScreenWhen(xvfb, [&](const QImage& s) { return OrbitingClockDrawnAt(s, OutputCentre(), height); });
+    ASSERT_TRUE(OrbitingClockDrawnAt(shown, OutputCentre(), height))
         << "no clock across the output; the program "
         << (run->Process().state() == QProcess::Running ? "still runs" : "ended") << ", saying: "
         << run->Process().readAllStandardError().toStdString() << "\nweston: " << weston.Log().toStdString();
-    ExpectClockShowsHalfPastThree(shown, OutputCentre(), height);
+    ExpectOrbitingClockShowsHalfPastThree(shown, OutputCentre(), height);
     EXPECT_TRUE(KeepsRunning(*run)) << "the run ended by itself";
 
     weston.MovePointer(c.start + QPoint(3, -3));

@@ -94,7 +94,7 @@ TEST_F(MainWindowTest, AFrameThatRaisesLeavesTheClockRunning)
             QTimer::singleShot(0, qApp, end);
         return LocalTimeOfDay();
     };
-    // Three frames take between two and three seconds, by where the first
+    // Three frames take between one and three seconds, by where the first
     // change of second falls; the bound only ends a clock that stopped. It
     // goes with the window, so it cannot end a later test's event loop.
     QTimer::singleShot(4500, &form, end);
@@ -137,6 +137,40 @@ TEST_F(MainWindowTest, TheFirstFrameTakesThePictures)
     for (const QPoint offset : {QPoint(-60, -60), QPoint(60, -60), QPoint(-60, 60), QPoint(60, 60)})
         dialPoints += (surface.Pixel(cx + offset.x(), cy + offset.y()) & 0xFFFFFF) != 0;
     EXPECT_GE(dialPoints, 2) << "the first frame did not draw the dial";
+}
+
+// The first frame does not wait for a change of second: once the control
+// has started and the pictures are read it draws, with the timer stopped,
+// and leaves LastSecond to the next change of second, which then draws and
+// ticks as a new second. It comes once.
+TEST_F(MainWindowTest, TheFirstFrameComesAtOnceWithoutTheSecondsRule)
+{
+    TForm1 form({"nosound"});
+    form.Timer1->stop();
+    LastSecond = NoSecondYet;
+    int frames = 0;
+    form.Clock = [&] {
+        ++frames;
+        return TimeOfDay{3, 0, 0};
+    };
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTest::qWait(200);
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(LastSecond, NoSecondYet);
+    ASSERT_EQ(form.DXImageList1->Items.Count(), 5) << "the first frame did not take the pictures";
+    const TDirectDrawSurface& surface = form.DXDraw1->Surface();
+    const int cx = surface.Width() / 2, cy = surface.Height() / 2;
+    EXPECT_NE(surface.Pixel(cx - 60, cy + 60) & 0xFFFFFF, 0u) << "the first frame did not draw the dial";
+    // At 03:00:00 the hour hand points right: its dark steel lies right of
+    // the axle, the white face left of it.
+    EXPECT_LT(qGray(surface.Pixel(cx + 50, cy)) + 60, qGray(surface.Pixel(cx - 50, cy)));
+
+    // A second start of the control (a switch to full screen and back)
+    // leaves the frames to the timer.
+    form.DXDraw1->Initialize();
+    QTest::qWait(100);
+    EXPECT_EQ(frames, 1);
 }
 
 // The menu item opens the about box modally; its own event loop keeps the

@@ -1,5 +1,8 @@
 #include "ClockHands.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -82,4 +85,65 @@ void ExpectClockShowsHalfPastThree(const QImage& screen, QPoint pivot, int dialH
     // hand sweeps only the left half.
     for (double empty : {45.0, 150.0})
         EXPECT_LT(SteelAlong(screen, pivot, empty, r(30), r(110)), 0.1) << "a hand at " << empty << " degrees";
+}
+
+namespace {
+
+// The first lit pixel from `from` on along `step`, at most `count` of them;
+// from itself when there is none.
+QPoint FirstLit(const QImage& screen, QPoint from, QPoint step, int count)
+{
+    QPoint at = from;
+    for (int i = 0; i < count && screen.rect().contains(at); ++i, at += step)
+        if (std::max({qRed(screen.pixel(at)), qGreen(screen.pixel(at)), qBlue(screen.pixel(at))}) > 40)
+            return at;
+    return from;
+}
+
+} // namespace
+
+QPoint OrbitedPivot(const QImage& screen, QPoint centred, int dialHeight)
+{
+    const int half = dialHeight / 2;
+    const QPoint left = FirstLit(screen, centred - QPoint(half, 0), QPoint(1, 0), half);
+    const QPoint right = FirstLit(screen, centred + QPoint(half - 1, 0), QPoint(-1, 0), half);
+    const QPoint top = FirstLit(screen, centred - QPoint(0, half), QPoint(0, 1), half);
+    const QPoint bottom = FirstLit(screen, centred + QPoint(0, half - 1), QPoint(0, -1), half);
+    const QPoint bezel((left.x() + right.x() + 1) / 2, (top.y() + bottom.y() + 1) / 2);
+    // The bezel's edges are soft and the dial need not be exactly round:
+    // of the places in reach where the clock is seen, the one nearest them.
+    const int reach = dialHeight / 200 + 1;
+    QPoint best = bezel;
+    int bestDistance = -1;
+    for (int dy = -reach; dy <= reach; ++dy) {
+        for (int dx = -reach; dx <= reach; ++dx) {
+            const QPoint at = centred + QPoint(dx, dy);
+            const int distance = (at - bezel).manhattanLength();
+            if ((bestDistance < 0 || distance < bestDistance) && ClockDrawnAt(screen, at, dialHeight)) {
+                best = at;
+                bestDistance = distance;
+            }
+        }
+    }
+    return best;
+}
+
+void ExpectWithinOrbit(QPoint pivot, QPoint centred, int dialHeight)
+{
+    // Half a pixel more for the bezel's own rounding.
+    const int reach = dialHeight / 200 + 1;
+    EXPECT_LE(std::abs(pivot.x() - centred.x()), reach) << "pivot at " << pivot.x() << "," << pivot.y();
+    EXPECT_LE(std::abs(pivot.y() - centred.y()), reach) << "pivot at " << pivot.x() << "," << pivot.y();
+}
+
+bool OrbitingClockDrawnAt(const QImage& screen, QPoint centred, int dialHeight)
+{
+    return ClockDrawnAt(screen, OrbitedPivot(screen, centred, dialHeight), dialHeight);
+}
+
+void ExpectOrbitingClockShowsHalfPastThree(const QImage& screen, QPoint centred, int dialHeight)
+{
+    const QPoint pivot = OrbitedPivot(screen, centred, dialHeight);
+    ExpectWithinOrbit(pivot, centred, dialHeight);
+    ExpectClockShowsHalfPastThree(screen, pivot, dialHeight);
 }

@@ -23,3 +23,16 @@ bool ClockDrawnAt(const QImage& screen, QPoint pivot, int dialHeight);
 // and four, the second hand on one whole second of that span, the minute hand
 // just past six where that second puts it, and no hand where none should be.
 void ExpectClockShowsHalfPastThree(const QImage& screen, QPoint pivot, int dialHeight);
+
+// Where the pivot of a screen saver's clock stands: its picture orbits up to
+// half a percent of the dial's height (its surface's shorter side) from the
+// centred place. Found from the dial's bezel on the four sides, looking in
+// from the edges of the dial's centred square.
+QPoint OrbitedPivot(const QImage& screen, QPoint centred, int dialHeight);
+// Checks, with gtest, that pivot lies within that orbit of the centred place.
+void ExpectWithinOrbit(QPoint pivot, QPoint centred, int dialHeight);
+
+// ClockDrawnAt and ExpectClockShowsHalfPastThree for a screen saver's clock,
+// at the pivot found within its orbit of the centred one.
+bool OrbitingClockDrawnAt(const QImage& screen, QPoint centred, int dialHeight);
+void ExpectOrbitingClockShowsHalfPastThree(const QImage& screen, QPoint centred, int dialHeight);

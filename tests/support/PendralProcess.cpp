@@ -29,20 +29,27 @@ pid_t ProgramPid(const QProcess& process)
 
 } // namespace
 
-QProcessEnvironment FrozenClockAt(const QString& time)
+QString FakeTimeLibrary()
 {
-    QProcessEnvironment env;
     for (const char* folder : {"/usr/lib/x86_64-linux-gnu/faketime", "/usr/lib/aarch64-linux-gnu/faketime",
                                "/usr/lib/faketime"}) {
         const QString library = QDir(QString::fromLatin1(folder)).filePath(QStringLiteral("libfaketimeMT.so.1"));
-        if (!QFile::exists(library))
-            continue;
-        env.insert(QStringLiteral("LD_PRELOAD"), library);
-        // A date without "@" or "+" is a clock that stands still.
-        env.insert(QStringLiteral("FAKETIME"), time);
-        env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
-        break;
+        if (QFile::exists(library))
+            return library;
     }
+    return {};
+}
+
+QProcessEnvironment FrozenClockAt(const QString& time)
+{
+    QProcessEnvironment env;
+    const QString library = FakeTimeLibrary();
+    if (library.isEmpty())
+        return env;
+    env.insert(QStringLiteral("LD_PRELOAD"), library);
+    // A date without "@" or "+" is a clock that stands still.
+    env.insert(QStringLiteral("FAKETIME"), time);
+    env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
     return env;
 }
 
