@@ -47,17 +47,11 @@ void GiveScreenBack(QWidget* window)
     DropPlacementStatesWithoutManager(window->windowHandle());
 }
 
-void SetFrameless(QWidget* window, bool frameless)
+namespace {
+
+void ApplyWindowFlags(QWidget* window, Qt::WindowFlags flags)
 {
-    const Qt::WindowFlags flags = frameless ? window->windowFlags() | Qt::FramelessWindowHint
-                                            : window->windowFlags() & ~Qt::FramelessWindowHint;
-    // The toolkit draws a Wayland window's frame itself, hides it while the
-    // window is full screen and brings it back after; told to drop it and
-    // take it again, it would take the frame's size off the window each time.
-    // A Wayland desktop's X manager takes the frame off a full-screen window
-    // itself; weston's, told to drop it as well, gives a maximised window
-    // back sized as if it had none, then frames it: larger than the screen.
-    if (flags == window->windowFlags() || IsOnWayland() || IsOnXWayland())
+    if (flags == window->windowFlags())
         return;
     QWindow* handle = window->windowHandle();
     if (!handle || !window->testAttribute(Qt::WA_WState_Created)) {
@@ -69,4 +63,26 @@ void SetFrameless(QWidget* window, bool frameless)
     // unmap it and make it anew.
     window->overrideWindowFlags(flags);
     handle->setFlags(flags);
+}
+
+} // namespace
+
+void SetFrameless(QWidget* window, bool frameless)
+{
+    // The toolkit draws a Wayland window's frame itself, hides it while the
+    // window is full screen and brings it back after; told to drop it and
+    // take it again, it would take the frame's size off the window each time.
+    // A Wayland desktop's X manager takes the frame off a full-screen window
+    // itself; weston's, told to drop it as well, gives a maximised window
+    // back sized as if it had none, then frames it: larger than the screen.
+    if (IsOnWayland() || IsOnXWayland())
+        return;
+    ApplyWindowFlags(window, frameless ? window->windowFlags() | Qt::FramelessWindowHint
+                                       : window->windowFlags() & ~Qt::FramelessWindowHint);
+}
+
+void TakeFrameOffForGood(QWidget* window)
+{
+    if (!IsOnWayland())
+        ApplyWindowFlags(window, window->windowFlags() | Qt::FramelessWindowHint);
 }

@@ -23,3 +23,9 @@ void GiveScreenBack(QWidget* window);
 // again for a new one, and forgets where it stood and whether it was
 // maximised.
 void SetFrameless(QWidget* window, bool frameless);
+
+// For a window full screen until it goes (the screen-saver run), on X11 and
+// on a Wayland desktop's X server alike, before it is first shown: weston's
+// X manager puts a full-screen window on the monitor it stands on only when
+// it has no frame, and any other on the monitor the pointer is on.
+void TakeFrameOffForGood(QWidget* window);

@@ -2,6 +2,7 @@
 
 #include "ClockView.h"
 #include "DXDraw.h"
+#include "FirstExposure.h"
 #include "ImageCatalogue.h"
 #include "WindowSystem.h"
 
@@ -36,6 +37,10 @@ TMonitorClock::TMonitorClock(QScreen* screen)
     setScreen(screen);
     CoverMonitor();
     connect(screen, &QScreen::geometryChanged, this, &TMonitorClock::CoverMonitor);
+    WhenFirstExposed(this, [this] {
+        m_mapped = true;
+        StayOnMonitor();
+    });
 }
 
 TMonitorClock::~TMonitorClock() = default;
@@ -50,6 +55,39 @@ void TMonitorClock::CoverMonitor()
     // asked, fails on it and takes the whole desktop down.
     if (!windowFlags().testFlag(Qt::BypassWindowManagerHint))
         setWindowState(windowState() | Qt::WindowFullScreen);
+}
+
+// awesome puts every window it manages on the monitor the pointer is on,
+// whatever place the window asks for, and full screen there. A clock its
+// manager put on another monitor than its own is made again past the
+// manager, where it stands where it asks to.
+void TMonitorClock::StayOnMonitor()
+{
+    if (!m_mapped || IsOnWayland() || windowFlags().testFlag(Qt::BypassWindowManagerHint)
+        || m_monitor->geometry().contains(geometry().center()))
+        return;
+    // Not inside the toolkit's handling of the manager's move.
+    QMetaObject::invokeMethod(this, &TMonitorClock::GoPastManager, Qt::QueuedConnection);
+}
+
+void TMonitorClock::GoPastManager()
+{
+    if (windowFlags().testFlag(Qt::BypassWindowManagerHint))
+        return;
+    // A new native window: the manager, told that this one is withdrawn,
+    // may answer after it is shown again and take it off the screen.
+    hide();
+    destroy();
+    setWindowState(windowState() & ~Qt::WindowFullScreen);
+    setWindowFlags(windowFlags() | Qt::BypassWindowManagerHint);
+    CoverMonitor();
+    show();
+}
+
+void TMonitorClock::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    StayOnMonitor();
 }
 
 void TMonitorClock::RunFrame(const TimeOfDay& now)

@@ -31,12 +31,17 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void CoverMonitor();
+    void StayOnMonitor();
+    void GoPastManager();
 
     QScreen* m_monitor;
     std::unique_ptr<TClockView> m_view;
     TDXDraw* m_draw = nullptr;
     int m_lastSecond = NoSecondYet;
+    // Once on the screen, where its manager has placed it.
+    bool m_mapped = false;
 };

@@ -1,6 +1,7 @@
 #include "MonitorCover.h"
 
 #include "FirstExposure.h"
+#include "FullScreenDisplay.h"
 #include "MonitorClock.h"
 
 #include <QGuiApplication>
@@ -19,6 +20,10 @@ TMonitorCover::TMonitorCover(QWidget* mainWindow)
     connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &TMonitorCover::Follow);
     if (QWindow* window = m_main->windowHandle())
         connect(window, &QWindow::screenChanged, this, &TMonitorCover::Follow);
+    // Frameless on every X server before it is shown, so that weston's X
+    // manager keeps it on its own monitor, not on the pointer's.
+    if (!m_main->isVisible())
+        TakeFrameOffForGood(m_main);
     Follow();
 }
 

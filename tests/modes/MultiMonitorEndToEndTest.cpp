@@ -3,6 +3,7 @@
 #include "PendralProcess.h"
 #include "Printers.h"
 #include "Screenshot.h"
+#include "WindowManager.h"
 #include "Xvfb.h"
 
 #include <QDeadlineTimer>
@@ -315,6 +316,30 @@ TEST_P(TwoMonitors, TheAboutBoxOpensCentredOnTheClocksMonitor)
     const QPoint centred = second.topLeft() + QPoint((second.width() - size.width()) / 2, (second.height() - size.height()) / 2);
     EXPECT_EQ(WindowGeometry(server, box), QRect(centred, size));
     EXPECT_EQ(run->Terminate(), 0);
+}
+
+// awesome puts every window it manages on the monitor the pointer is on,
+// full screen there: the other monitor's clock covered the main window and
+// left its own monitor bare. Each monitor still shows a clock of its own,
+// wherever the pointer stands, and a key still ends the run.
+TEST_P(TwoMonitors, ScreenSaverRunUnderAwesomeCoversEachMonitor)
+{
+    WindowManager manager(server, WindowManager::Kind::Awesome);
+    ASSERT_TRUE(manager.IsManaging()) << manager.Log().toStdString();
+    for (const QRect& pointerOn : {primary, second}) {
+        SCOPED_TRACE(("the pointer on " + MonitorGeometry(pointerOn)).toStdString());
+        MovePointerTo(server, pointerOn.center());
+        auto run = Start({"/S"}, QStringLiteral("2026-12-16 15:30:30"));
+        EXPECT_EQ(WaitForWindowsOn(server, {primary, second}).size(), 2) << "not one window on each monitor";
+        ExpectClocksOn(server, {primary, second});
+        QThread::msleep(kSettleMs);
+        {
+            SCOPED_TRACE("once awesome has settled");
+            ExpectClocksOn(server, {primary, second});
+        }
+        XdoTool(server, {"key", "a"});
+        EXPECT_EQ(run->WaitForExit(), 0) << "a key did not end the run";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, TwoMonitors,

@@ -329,11 +329,28 @@ QStringList ClockWindowsOn(const WestonServer& weston)
         .split(u'\n', Qt::SkipEmptyParts);
 }
 
-// With two outputs the run on weston's XWayland gives the second a clock of
-// its own, placed past the manager: weston's manager, asked for a state on
-// such a window, failed on it and took the desktop down, the run with it.
-TEST(ScreenSaverOnTwoWestonOutputs, KeepsTheDesktopUp)
+struct TwoOutputsCase {
+    Client client;
+    int pointerOutput;   // where the pointer stands as the run starts
+};
+
+void PrintTo(const TwoOutputsCase& c, std::ostream* out)
 {
+    PrintTo(c.client, out);
+    *out << " with the pointer on output " << c.pointerOutput;
+}
+
+class ScreenSaverOnTwoWestonOutputs : public ::testing::TestWithParam<TwoOutputsCase> {};
+
+// With two outputs each is covered by a clock drawn for it, wherever the
+// pointer stands. On weston's XWayland the main window, framed, went to the
+// output the pointer was on, over that output's clock, and left the other
+// bare. The second output's clock is placed past the manager: weston's
+// manager, asked for a state on such a window, failed on it and took the
+// desktop down, the run with it.
+TEST_P(ScreenSaverOnTwoWestonOutputs, CoversEachOutputWithItsOwnClock)
+{
+    const TwoOutputsCase c = GetParam();
     XvfbServer xvfb(QSize(1600, 1024));
     ASSERT_TRUE(xvfb.IsRunning());
     WestonServer weston(xvfb, QSize(640, 480), 2);
@@ -341,16 +358,40 @@ TEST(ScreenSaverOnTwoWestonOutputs, KeepsTheDesktopUp)
     QTemporaryDir folder;
     const QString program = CopyPendralInto(folder.path());
     ASSERT_FALSE(program.isEmpty());
-    QProcessEnvironment env = weston.XWaylandClient();
+    const QSize output = weston.OutputSize();
+    weston.PlacePointer(QPoint(c.pointerOutput * output.width() + 200, 150));
+    QProcessEnvironment env = c.client == Client::Wayland ? weston.WaylandClient() : weston.XWaylandClient();
     env.insert("ALSOFT_DRIVERS", "null");
     PendralProcess run(program, nullptr, PendralLaunch{{"/S"}, kHalfPastThree, env});
-    const QDeadlineTimer deadline(15000);
-    while (ClockWindowsOn(weston).size() < 2 && !deadline.hasExpired())
-        QThread::msleep(100);
-    EXPECT_EQ(ClockWindowsOn(weston).size(), 2) << "no window for each output";
+
+    const std::vector<QPoint> centres{QPoint(output.width() / 2, output.height() / 2),
+                                      QPoint(output.width() * 3 / 2, output.height() / 2)};
+    const auto covered = [&](const QImage& s) {
+        return std::all_of(centres.begin(), centres.end(),
+                           [&](QPoint centre) { return ClockDrawnAt(s, centre, output.height()); });
+    };
+    ScreenWhen(xvfb, covered, 20000);
+    // And so it stays once weston has settled the windows.
     EXPECT_TRUE(KeepsRunning(run)) << "the run ended, saying: " << run.Process().readAllStandardError().toStdString()
                                    << "\nweston: " << weston.Log().toStdString();
+    const QImage shot = GrabScreen(xvfb);
+    for (const QPoint& centre : centres) {
+        SCOPED_TRACE(::testing::Message() << "the output round (" << centre.x() << ", " << centre.y() << ")");
+        ASSERT_TRUE(ClockDrawnAt(shot, centre, output.height())) << "no clock across the output";
+        ExpectClockShowsHalfPastThree(shot, centre, output.height());
+    }
+    if (c.client == Client::XWayland) {
+        EXPECT_EQ(ClockWindowsOn(weston).size(), 2) << "not one window for each output";
+    }
     EXPECT_EQ(run.Terminate(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Clients, ScreenSaverOnTwoWestonOutputs,
+                         ::testing::Values(TwoOutputsCase{Client::Wayland, 0}, TwoOutputsCase{Client::Wayland, 1},
+                                           TwoOutputsCase{Client::XWayland, 0}, TwoOutputsCase{Client::XWayland, 1}),
+                         [](const ::testing::TestParamInfo<TwoOutputsCase>& info) {
+                             return std::string(info.param.client == Client::Wayland ? "Wayland" : "XWayland")
+                                 + "_PointerOnOutput" + std::to_string(info.param.pointerOutput);
+                         });
 
 } // namespace

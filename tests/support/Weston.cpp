@@ -1,8 +1,29 @@
 #include "Weston.h"
 
+#include "WindowManager.h"
 #include "Xvfb.h"
 
 #include <QRegularExpression>
+
+namespace {
+
+// Each further output's window to its place in weston's layout, so that the
+// Xvfb shows the outputs side by side as weston lays them out. The windows
+// are named "Weston Compositor - screenN" in _NET_WM_NAME alone.
+void LayOutOutputWindows(const XvfbServer& xvfb, QSize output)
+{
+    const QRegularExpression numbered(QStringLiteral("screen([0-9]+)\"$"));
+    for (const QString& window : XdoTool(xvfb, {"search", "--classname", "weston"}).split(u'\n', Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch number =
+            numbered.match(XClientOutput(xvfb, QStringLiteral("xprop"), {"-id", window, "_NET_WM_NAME"}));
+        if (number.hasMatch()) {
+            const int x = number.captured(1).toInt() * output.width();
+            XdoTool(xvfb, {QStringLiteral("windowmove"), window, QString::number(x), QStringLiteral("0")});
+        }
+    }
+}
+
+} // namespace
 
 WestonServer::WestonServer(const XvfbServer& xvfb, QSize output, int outputs)
     : m_xvfb(xvfb)
@@ -19,6 +40,8 @@ WestonServer::WestonServer(const XvfbServer& xvfb, QSize output, int outputs)
            QStringLiteral("--idle-time=0"), QStringLiteral("--width=%1").arg(output.width()),
            QStringLiteral("--height=%1").arg(output.height()), QStringLiteral("--output-count=%1").arg(outputs)},
           env, QRegularExpression(QStringLiteral("xserver listening on display (:[0-9]+)")));
+    if (IsRunning() && outputs > 1)
+        LayOutOutputWindows(xvfb, output);
 }
 
 WestonServer::~WestonServer()

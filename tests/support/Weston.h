@@ -15,8 +15,8 @@ class WestonServer : public Compositor {
 public:
     // output: the size of weston's output, placed at the Xvfb's corner;
     // the Xvfb must be larger, so the pointer can leave the output. Further
-    // outputs stand to its right, each in a window of its own that starts
-    // over the first one.
+    // outputs stand to its right, each in a window of its own, in the
+    // Xvfb as in weston's layout.
     explicit WestonServer(const XvfbServer& xvfb, QSize output = {1024, 600}, int outputs = 1);
     ~WestonServer() override;
 
