@@ -38,6 +38,15 @@ void PrintTo(const StartCase& c, std::ostream* out)
          << c.start.y() << ")";
 }
 
+// What the program has written to its standard error so far: nothing reads
+// the pipe while the test waits, so it is read here.
+std::string ErrorsSoFar(PendralProcess& run)
+{
+    run.Process().setReadChannel(QProcess::StandardError);
+    run.Process().waitForReadyRead(500);
+    return run.Process().readAllStandardError().toStdString();
+}
+
 bool KeepsRunning(PendralProcess& run)
 {
     run.Process().waitForFinished(kSettleMs);
@@ -87,7 +96,7 @@ TEST_P(ScreenSaverUnderWeston, MovesAreMeasuredFromWhereThePointerStood)
     ASSERT_TRUE(ClockDrawnAt(shown, OutputCentre(), height))
         << "no clock across the output; the program "
         << (run->Process().state() == QProcess::Running ? "still runs" : "ended") << ", saying: "
-        << run->Process().readAllStandardError().toStdString() << "\nweston: " << weston.Log().toStdString();
+        << ErrorsSoFar(*run) << "\nweston: " << weston.Log().toStdString();
     ExpectClockShowsHalfPastThree(shown, OutputCentre(), height);
     EXPECT_TRUE(KeepsRunning(*run)) << "the run ended by itself";
 
