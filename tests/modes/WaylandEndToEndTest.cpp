@@ -1,5 +1,6 @@
 #include "ClockHands.h"
 #include "PendralProcess.h"
+#include "Printers.h"
 #include "Screenshot.h"
 #include "Weston.h"
 #include "Xvfb.h"
@@ -171,6 +172,39 @@ TEST_F(UnderWeston, WindowClockRunsAsAWaylandClient)
     QThread::msleep(kSettleMs);
     const QImage later = GrabScreen(xvfb);
     EXPECT_NE(later.copy(rim), shown.copy(rim)) << "the second hand did not move";
+    EXPECT_EQ(run->Terminate(), 0);
+}
+
+// F11 hands full screen to the compositor and takes it back: the window
+// keeps the size the toolkit gave it, frame and all, and the compositor puts
+// it back where it stood, after every one of three round trips.
+TEST_F(UnderWeston, F11RoundTripsBringTheWindowBackToItsSizeAndPlace)
+{
+    auto run = Start(Client::Wayland, {"nosound"});
+    const QRect output(QPoint(0, 0), weston.OutputSize());
+    const auto windowed = [&](const QImage& s) {
+        const QRect rim = GoldRim(s, output);
+        return rim.width() > 370 && rim.height() > 370 && rim.height() < 430 && ClockDrawnAt(s, rim.center(), rim.height());
+    };
+    const QImage first = ScreenWhen(xvfb, windowed);
+    ASSERT_TRUE(windowed(first)) << "no clock on the output";
+    const QRect before = GoldRim(first, output);
+    // The keyboard goes to the window under the pointer.
+    weston.PlacePointer(before.center());
+    XdoTool(xvfb, {"click", "1"});
+    const auto fullScreen = [&](const QImage& s) {
+        const QRect rim = GoldRim(s, output);
+        return rim.height() > output.height() - 20 && std::abs(rim.center().x() - OutputCentre().x()) <= 2;
+    };
+    const auto back = [&](const QImage& s) { return GoldRim(s, output) == before; };
+    for (int trip = 1; trip <= 3; ++trip) {
+        XdoTool(xvfb, {"key", "F11"});
+        ASSERT_TRUE(fullScreen(ScreenWhen(xvfb, fullScreen, 10000))) << "trip " << trip << ": no full screen";
+        XdoTool(xvfb, {"key", "F11"});
+        const QRect after = GoldRim(ScreenWhen(xvfb, back, 10000), output);
+        ASSERT_EQ(after.size(), before.size()) << "trip " << trip;
+        ASSERT_EQ(after.topLeft(), before.topLeft()) << "trip " << trip;
+    }
     EXPECT_EQ(run->Terminate(), 0);
 }
 
