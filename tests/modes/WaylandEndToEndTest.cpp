@@ -184,7 +184,8 @@ TEST_F(UnderWeston, F11RoundTripsBringTheWindowBackToItsSizeAndPlace)
     const QRect output(QPoint(0, 0), weston.OutputSize());
     const auto windowed = [&](const QImage& s) {
         const QRect rim = GoldRim(s, output);
-        return rim.width() > 370 && rim.height() > 370 && rim.height() < 430 && ClockDrawnAt(s, rim.center(), rim.height());
+        return rim.width() > 370 && rim.height() > 370 && rim.height() < 430
+            && ClockDrawnAt(s, rim.center(), rim.height());
     };
     const QImage first = ScreenWhen(xvfb, windowed);
     ASSERT_TRUE(windowed(first)) << "no clock on the output";
