@@ -39,8 +39,8 @@ void PrintTo(const StartCase& c, std::ostream* out)
          << c.start.y() << ")";
 }
 
-// What the program has written to its standard error so far: nothing reads
-// the pipe while the test waits, so it is read here.
+// What the program has written to its standard error so far, and whether it
+// has ended meanwhile: nothing reads its pipes while the test waits.
 std::string ErrorsSoFar(PendralProcess& run)
 {
     run.Process().setReadChannel(QProcess::StandardError);
@@ -95,9 +95,9 @@ TEST_P(ScreenSaverUnderWeston, MovesAreMeasuredFromWhereThePointerStood)
     const int height = weston.OutputSize().height();
     const QImage shown = ScreenWhen(xvfb, [&](const QImage& s) { return ClockDrawnAt(s, OutputCentre(), height); });
     ASSERT_TRUE(ClockDrawnAt(shown, OutputCentre(), height))
-        << "no clock across the output; the program "
-        << (run->Process().state() == QProcess::Running ? "still runs" : "ended") << ", saying: "
-        << ErrorsSoFar(*run) << "\nweston: " << weston.Log().toStdString();
+        << "no clock across the output; the program said: " << ErrorsSoFar(*run) << "and "
+        << (run->Process().state() == QProcess::Running ? "still runs" : "has ended")
+        << "\nweston: " << weston.Log().toStdString();
     ExpectClockShowsHalfPastThree(shown, OutputCentre(), height);
     EXPECT_TRUE(KeepsRunning(*run)) << "the run ended by itself";
 
