@@ -51,8 +51,11 @@ int main(int argc, char** argv)
         RestartFromOwnFolder(argv);
         return 1;
     }
-    // Removed at the end, with the settings file the last test left.
+    // Removed at the end, with the settings file the last test left; only
+    // the folder this process was started from, whatever the variable says.
     const QString path = QFile::decodeName(ownFolder);
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    const bool ours = self == QFileInfo(path).canonicalFilePath();
     unsetenv(kFolderVariable);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     int status = 0;
@@ -61,6 +64,7 @@ int main(int argc, char** argv)
         ::testing::InitGoogleTest(&argc, argv);
         status = RUN_ALL_TESTS();
     }
-    QDir(path).removeRecursively();
+    if (ours)
+        QDir(path).removeRecursively();
     return status;
 }
