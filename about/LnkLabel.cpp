@@ -4,11 +4,15 @@
 
 #include <ErrorGuard.h>
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
 
 TLnkLabel::TLnkLabel(QWidget* owner)
     : QLabel(owner)
 {
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void TLnkLabel::Click()
@@ -62,4 +66,29 @@ void TLnkLabel::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
     if (clicked)
         Guarded([this] { Click(); });
+}
+
+// Held down, the key opens the link once.
+void TLnkLabel::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if ((key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) || !plain) {
+        QLabel::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!event->isAutoRepeat())
+        Guarded([this] { Click(); });
+}
+
+void TLnkLabel::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
 }

@@ -17,6 +17,10 @@ PENDRAL_DECLARE_ERROR(EInvalidCast, Exception);
 //
 // The four properties are plain values: writing one changes nothing shown
 // until the next enter, leave or click.
+//
+// Tab reaches the label, which then shows a focus frame, and Enter, Return
+// or Space opens it as a click does: a user without a mouse can follow the
+// link too. A mouse click leaves the keyboard where it was.
 class TLnkLabel : public QLabel {
     Q_OBJECT
     Q_PROPERTY(QString Link READ Link WRITE SetLink)
@@ -48,6 +52,8 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QWidget& OwnerForm() const;

@@ -17,6 +17,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <optional>
+
 Tfsobre* fsobre = nullptr;
 
 namespace {
@@ -93,12 +95,35 @@ QLabel* MakePicture(QWidget* form, QPoint at)
     return image;
 }
 
-// Centred on the desktop that spans all screens, never above or left of it.
-QPoint DesktopCentred(QSize box)
+// The window the box is opened from: the active one, or where the desktop
+// has made none active (no window manager), the program's other window
+// on the screen, the clock's.
+QWidget* OpeningWindow(const QWidget* box)
 {
-    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-    return desktop.topLeft() + QPoint(qMax(0, (desktop.width() - box.width()) / 2),
-                                      qMax(0, (desktop.height() - box.height()) / 2));
+    if (QWidget* active = QApplication::activeWindow(); active && active != box)
+        return active;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != box && window->isVisible() && window->windowType() == Qt::Window)
+            return window;
+    }
+    return nullptr;
+}
+
+// The monitor that holds the middle of that window; the primary one when
+// there is no such window.
+QScreen* OpenersMonitor(const QWidget* opener)
+{
+    if (!opener)
+        return QGuiApplication::primaryScreen();
+    QScreen* holder = QGuiApplication::screenAt(opener->frameGeometry().center());
+    return holder ? holder : opener->screen();
+}
+
+// Centred on a monitor, never above or left of it.
+QPoint CentredOn(const QRect& monitor, QSize box)
+{
+    return monitor.topLeft() + QPoint(qMax(0, (monitor.width() - box.width()) / 2),
+                                      qMax(0, (monitor.height() - box.height()) / 2));
 }
 
 } // namespace
@@ -150,15 +175,22 @@ void Tfsobre::Button1Click()
     close();
 }
 
-// A Wayland compositor ignores a window's own moves and moves it itself
-// when asked at the press: it then keeps the pointer, and the release
-// never reaches the box.
+// The window manager moves the box itself when asked at the press
+// (_NET_WM_MOVERESIZE on X11), as it moves a window by its title bar: a
+// Wayland compositor, and the managers of sway's and weston's XWayland,
+// ignore a window's own moves. It then keeps the pointer and the release;
+// XWayland makes a release up once the pointer enters one of its windows
+// again. weston's shell without its helper client never takes the pointer
+// off the box, so XWayland holds the button down and drops the next press:
+// that click is lost, and the box cannot tell its lone release from a made
+// up one to replay it. Where the manager refuses (no manager, or one that
+// offers no such move) the box follows the pointer itself.
 void Tfsobre::Shape1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers /*shift*/, int X, int Y)
 {
     if (button != Qt::LeftButton)
         return;
     DragStart = QPoint(X, Y);
-    Dragging = !(IsOnWayland() && windowHandle() && windowHandle()->startSystemMove());
+    Dragging = !(windowHandle() && windowHandle()->startSystemMove());
 }
 
 // The pressed surface keeps getting the moves while the button is held, so
@@ -217,27 +249,32 @@ void Tfsobre::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-// Only the first showing places the box; later ones open it where it was
-// last hidden, dragged or not.
+// Only the first showing places the box, in the middle of the clock's
+// monitor, where the user looks; later ones open it where it was last
+// hidden, dragged or not. A Wayland compositor places each showing itself.
 void Tfsobre::setVisible(bool visible)
 {
     if (visible && !m_shownBefore) {
         m_shownBefore = true;
-        move(DesktopCentred(size()));
+        move(CentredOn(OpenersMonitor(OpeningWindow(this))->geometry(), size()));
     }
     if (visible && IsOnWayland())
-        BelongToActiveWindow();
+        BelongToOpeningWindow();
+    const std::optional<QPoint> leftAt = !visible && isVisible() ? PositionOnXServer(windowHandle()) : std::nullopt;
     QDialog::setVisible(visible);
+    // Where the manager moved the box, which it may not have said.
+    if (leftAt)
+        setGeometry(QRect(*leftAt, size()));
 }
 
 // A Wayland compositor places windows itself, and ignores where the box
 // asks to be; it centres a dialog over the window it belongs to where it
 // does that for dialogs. The box is made without an owner, so it names the
 // window it is opened from, the clock's, each time it is shown.
-void Tfsobre::BelongToActiveWindow()
+void Tfsobre::BelongToOpeningWindow()
 {
-    QWidget* opener = QApplication::activeWindow();
-    if (!opener || opener == this)
+    QWidget* opener = OpeningWindow(this);
+    if (!opener)
         return;
     winId();
     windowHandle()->setTransientParent(opener->windowHandle());

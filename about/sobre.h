@@ -44,7 +44,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void BelongToActiveWindow();
+    void BelongToOpeningWindow();
 
     bool m_shownBefore = false;
 };

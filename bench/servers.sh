@@ -7,7 +7,8 @@
 # processes and of the client. BEFORE=path/to/another/pendral measures that
 # program file too, on the same servers in the same run. Last, when the
 # server hears of each tick against the wall clock's second
-# (bench_tick_offset).
+# (bench_tick_offset). Then a server that goes away under the clocks
+# (goal: the clock ticking on costs at most 1 wakeup/s more than silent).
 # SERVER_KINDS="pulseaudio" (or "pipewire") measures only one of them.
 # Uses idle.sh's $build, $work, $hz, servers, start_server and
 # ticks; the servers started go into servers too, for its cleanup.
@@ -145,6 +146,40 @@ measure_server_cases() {    # display
     measure_tick_offset "tick start: reference" "$display" "$build/bench/bench_sample_cache_tick"
 }
 
+# The server goes away under clocks started on it: what each costs while
+# none answers (it tries again every two seconds), beside a silent one.
+measure_server_gone() {    # kind display
+    local kind=$1 display=$2 dir=$work/$kind-gone
+    mkdir -m 700 "$dir"
+    "start_$kind" "$dir"
+    sleep "$server_settle"
+    local clocks=() labels=() copy
+    for copy in on nosound ${BEFORE:+before-on before-nosound}; do
+        mkdir -p "$work/gone-$copy"
+        case $copy in before*) cp "$BEFORE" "$work/gone-$copy/pendral" ;; *) cp "$work/pendral" "$work/gone-$copy/pendral" ;; esac
+        rm -f "$work/gone-$copy/pendral.ini"
+        case $copy in
+            *nosound) HOME=$dir DISPLAY=":$display" "$work/gone-$copy/pendral" nosound >/dev/null 2>&1 & ;;
+            *) HOME=$dir DISPLAY=":$display" "$work/gone-$copy/pendral" >/dev/null 2>&1 & ;;
+        esac
+        clocks+=($!)
+        labels+=("$copy")
+    done
+    sleep 3
+    kill "${started[@]}" 2>/dev/null || true
+    wait "${started[@]}" 2>/dev/null || true
+    sleep "$server_settle"
+    local i w0=() w1=()
+    for i in "${!clocks[@]}"; do w0[$i]=$(wakeups "${clocks[$i]}"); done
+    sleep "$server_seconds"
+    for i in "${!clocks[@]}"; do w1[$i]=$(wakeups "${clocks[$i]}"); done
+    for i in "${!clocks[@]}"; do
+        printf '  %-40s client %6s wakeups/s\n' "server gone: ${labels[$i]}" "$(per_second $((w1[i] - w0[i])))"
+    done
+    kill "${clocks[@]}" 2>/dev/null || true
+    wait "${clocks[@]}" 2>/dev/null || true
+}
+
 measure_servers() {
     echo "On a sound server of its own, ${server_seconds} s after ${server_settle} s (goals: PulseAudio tick on: server <= 25," \
          "clock <= 10 wakeups/s; PipeWire tick on: server <= 110, clock <= 10; silent: server within 3 of alone)"
@@ -159,5 +194,6 @@ measure_servers() {
         HOME=$work/$kind measure_server_cases 87
         kill "${started[@]}" 2>/dev/null || true
         wait "${started[@]}" 2>/dev/null || true
+        measure_server_gone "$kind" 87
     done
 }

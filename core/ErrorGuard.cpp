@@ -6,10 +6,13 @@
 #include <QList>
 #include <QMessageBox>
 
+#include <cstdio>
+
 namespace {
 
 // Boxes can stack: an error raised while another box waits opens its own.
 QList<QMessageBox*> g_openBoxes;
+bool g_onStandardError = false;
 
 } // namespace
 
@@ -22,8 +25,19 @@ QString ErrorBoxText(const std::exception& error)
     return text;
 }
 
+void PrintException(const std::exception& error)
+{
+    const QByteArray line = "pendral: " + ErrorBoxText(error).toLocal8Bit() + '\n';
+    std::fwrite(line.constData(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
 void ShowException(const std::exception& error)
 {
+    if (g_onStandardError) {
+        PrintException(error);
+        return;
+    }
     QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(),
                     ErrorBoxText(error), QMessageBox::Ok);
     // Messages carry file names and other outside text: never let them be
@@ -39,4 +53,9 @@ void DismissErrorBoxes()
 {
     for (QMessageBox* box : std::as_const(g_openBoxes))
         box->done(QMessageBox::Ok);
+}
+
+void ReportErrorsOnStandardError(bool on)
+{
+    g_onStandardError = on;
 }

@@ -13,6 +13,16 @@ void ShowException(const std::exception& error);
 // waiting for an answer would keep the process up.
 void DismissErrorBoxes();
 
+// From now on ShowException writes its error as one line on standard error
+// and returns at once: for a program told to end by its session (a logout, a
+// lost display), whose last steps must neither wait for an answer nor open
+// a window the session is taking away. The user's own close keeps the box.
+// False goes back to boxes (for a test that runs on after such an end).
+void ReportErrorsOnStandardError(bool on = true);
+
+// The error as one line on standard error: "pendral: " and the box's text.
+void PrintException(const std::exception& error);
+
 // Runs one handler step. Whatever escapes it is shown and swallowed, so the
 // message loop goes on as it does after any handler.
 template <class Step>

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 // After Qt: Xlib's macros (None, Bool, Status) would break Qt's headers.
 #include <X11/Xlib.h>
@@ -72,14 +73,25 @@ bool ManagerRuns(xcb_connection_t* connection, xcb_window_t root)
     return itself.size() == 1 && itself[0] == named[0];
 }
 
+const QNativeInterface::QX11Application* X11()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb")
+        ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+        : nullptr;
+}
+
+xcb_window_t RootOf(const QNativeInterface::QX11Application& x11)
+{
+    return xcb_window_t(DefaultRootWindow(x11.display()));
+}
+
 bool X11ManagerDoesFullScreen()
 {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    const auto* x11 = X11();
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    Display* display = x11 ? x11->display() : nullptr;
-    if (!connection || !display)
+    if (!connection || !x11->display())
         return false;
-    const auto root = xcb_window_t(DefaultRootWindow(display));
+    const xcb_window_t root = RootOf(*x11);
     if (!ManagerRuns(connection, root))
         return false;
     const xcb_atom_t fullScreen = Atom(connection, "_NET_WM_STATE_FULLSCREEN");
@@ -88,6 +100,38 @@ bool X11ManagerDoesFullScreen()
             return true;
     }
     return false;
+}
+
+// Rewrites the window's _NET_WM_STATE without the states of size and place.
+void DropPlacementStates(xcb_connection_t* connection, xcb_window_t window)
+{
+    const xcb_atom_t property = Atom(connection, "_NET_WM_STATE");
+    std::vector<std::uint32_t> states = Values(connection, window, property, XCB_ATOM_ATOM);
+    const std::size_t before = states.size();
+    for (const char* placement : {"_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_MAXIMIZED_VERT",
+                                  "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_SHADED", "_NET_WM_STATE_HIDDEN"}) {
+        const xcb_atom_t atom = Atom(connection, placement);
+        states.erase(std::remove(states.begin(), states.end(), atom), states.end());
+    }
+    if (states.size() == before)
+        return;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, property, XCB_ATOM_ATOM, 32,
+                        std::uint32_t(states.size()), states.data());
+    xcb_flush(connection);
+}
+
+// A point of the screen in the X server's pixels as the toolkit gives it:
+// scaled by the ratio of the monitor it lies on, around that monitor's top
+// left, which scaling leaves where it is.
+QPoint FromDevicePixels(QPoint device)
+{
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect monitor = screen->geometry();
+        const qreal ratio = screen->devicePixelRatio();
+        if (QRect(monitor.topLeft(), monitor.size() * ratio).contains(device))
+            return monitor.topLeft() + (device - monitor.topLeft()) / ratio;
+    }
+    return device;
 }
 
 } // namespace
@@ -107,4 +151,26 @@ bool WindowSystemDoesFullScreen()
     if (IsOnWayland())
         return true;
     return QGuiApplication::platformName() == QLatin1String("xcb") && X11ManagerDoesFullScreen();
+}
+
+void DropPlacementStatesWithoutManager(const QWindow* window)
+{
+    const auto* x11 = X11();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (window && window->handle() && connection && x11->display() && !ManagerRuns(connection, RootOf(*x11)))
+        DropPlacementStates(connection, xcb_window_t(window->winId()));
+}
+
+std::optional<QPoint> PositionOnXServer(const QWindow* window)
+{
+    const auto* x11 = X11();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!window || !window->handle() || !connection || !x11->display())
+        return std::nullopt;
+    const std::unique_ptr<xcb_translate_coordinates_reply_t, FreeReply> reply(xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, xcb_window_t(window->winId()), RootOf(*x11), 0, 0),
+        nullptr));
+    if (!reply)
+        return std::nullopt;
+    return FromDevicePixels(QPoint(reply->dst_x, reply->dst_y));
 }

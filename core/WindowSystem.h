@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QPoint>
+
+#include <optional>
+
 // Which window system the toolkit talks to, where the program must act on
 // it: a Wayland compositor, or the X server a Wayland desktop runs for its
 // X11 programs (XWayland, "rootless": it has no screen of its own, its
@@ -15,3 +19,21 @@ bool IsOnXWayland();
 // program must not move the window in between. False on a bare X server,
 // where a full-screen request alone changes nothing.
 bool WindowSystemDoesFullScreen();
+
+class QWindow;
+
+// With no window manager running, nobody answers a window's requests to
+// change its _NET_WM_STATE, so what a manager that died wrote there stays
+// (full screen, maximised), and a manager started later takes it for what
+// the window asks. On an X server with no manager, takes every state of
+// size and place (full screen, maximised, shaded, hidden) off the window:
+// with nobody to honour them, the window is none of those. Other states,
+// and any other window system, are left alone.
+void DropPlacementStatesWithoutManager(const QWindow* window);
+
+// Where the X server has the window's inside, its top left on the screen in
+// the toolkit's coordinates. A manager that moves the frame it put the window
+// in must tell the window so, and weston's manager for its XWayland does
+// not: the toolkit's position then stays where the window was last placed.
+// Empty off X11 and for a window that is not made yet.
+std::optional<QPoint> PositionOnXServer(const QWindow* window);

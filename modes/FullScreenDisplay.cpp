@@ -1,6 +1,7 @@
 #include "FullScreenDisplay.h"
 
 #include "DXDrawDisplay.h"
+#include "FullScreenAtMap.h"
 #include "WindowSystem.h"
 
 #include <QScreen>
@@ -28,6 +29,7 @@ std::optional<TDisplayMode> TakeScreenForFullScreen(QWidget* window, TDXDrawDisp
         window->setGeometry(screen->geometry());
     window->setWindowState(Qt::WindowFullScreen);
     SetFrameless(window, true);
+    CheckFullScreenAtMap(window);
     if (window->isVisible()) {
         window->raise();
         window->activateWindow();
@@ -39,6 +41,10 @@ void GiveScreenBack(QWidget* window)
 {
     SetFrameless(window, false);
     window->setWindowState(window->windowState() & ~Qt::WindowFullScreen);
+    // A manager that died while the clock was full screen left that state
+    // on the window; the one started next would make the window full screen
+    // again, with nothing in the program knowing it.
+    DropPlacementStatesWithoutManager(window->windowHandle());
 }
 
 void SetFrameless(QWidget* window, bool frameless)
@@ -48,7 +54,10 @@ void SetFrameless(QWidget* window, bool frameless)
     // The toolkit draws a Wayland window's frame itself, hides it while the
     // window is full screen and brings it back after; told to drop it and
     // take it again, it would take the frame's size off the window each time.
-    if (flags == window->windowFlags() || IsOnWayland())
+    // A Wayland desktop's X manager takes the frame off a full-screen window
+    // itself; weston's, told to drop it as well, gives a maximised window
+    // back sized as if it had none, then frames it: larger than the screen.
+    if (flags == window->windowFlags() || IsOnWayland() || IsOnXWayland())
         return;
     QWindow* handle = window->windowHandle();
     if (!handle || !window->testAttribute(Qt::WA_WState_Created)) {

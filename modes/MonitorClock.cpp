@@ -3,6 +3,7 @@
 #include "ClockView.h"
 #include "DXDraw.h"
 #include "ImageCatalogue.h"
+#include "WindowSystem.h"
 
 #include <QKeyEvent>
 #include <QScreen>
@@ -11,7 +12,14 @@ TMonitorClock::TMonitorClock(QScreen* screen)
     : m_monitor(screen)
 {
     setWindowTitle(QStringLiteral("Pendral"));
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    // On a Wayland desktop's X server the clock places itself, past the
+    // manager: sway puts every window it manages on the focused monitor
+    // and keeps one full-screen window there, so it would cover the main
+    // window, not its own monitor.
+    Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
+    if (IsOnXWayland())
+        flags |= Qt::BypassWindowManagerHint;
+    setWindowFlags(flags);
     // The main window keeps the keyboard; these only cover.
     setAttribute(Qt::WA_ShowWithoutActivating);
 
@@ -32,12 +40,15 @@ TMonitorClock::TMonitorClock(QScreen* screen)
 TMonitorClock::~TMonitorClock() = default;
 
 // The geometry as well as the state: with no window manager to honour the
-// full-screen request, the window would otherwise keep its size.
+// full-screen request (none, or bypassed), the window would keep its size.
 void TMonitorClock::CoverMonitor()
 {
     setGeometry(m_monitor->geometry());
     m_draw->setGeometry(rect());
-    setWindowState(windowState() | Qt::WindowFullScreen);
+    // A window past the manager has no state to ask for: weston's manager,
+    // asked, fails on it and takes the whole desktop down.
+    if (!windowFlags().testFlag(Qt::BypassWindowManagerHint))
+        setWindowState(windowState() | Qt::WindowFullScreen);
 }
 
 void TMonitorClock::RunFrame(const TimeOfDay& now)

@@ -1,9 +1,11 @@
 #include "MonitorCover.h"
 
+#include "FirstExposure.h"
 #include "MonitorClock.h"
 #include "WindowSystem.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -72,7 +74,13 @@ std::unique_ptr<TMonitorClock> TMonitorCover::MakeClock(QScreen* screen)
         if (OnMouseMove)
             OnMouseMove(global);
     };
-    clock->show();
+    // Shown once the main window is on the screen: under sway, a clock
+    // that came first left the main window mapped without its full-screen
+    // state.
+    WhenFirstExposed(m_main, [shown = QPointer<TMonitorClock>(clock.get())] {
+        if (shown)
+            shown->show();
+    });
     return clock;
 }
 

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build g++ pkg-config ccache
+  # the translations merged into the menu entry and the software-centre record
+  gettext
   qt6-base-dev libopenal-dev libpulse-dev libxss-dev libgl-dev libx11-xcb-dev libxcb1-dev
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev
@@ -14,16 +16,19 @@ packages=(
   # a password database of the tests' own for the program alone
   libnss-wrapper
   # the sound servers the clock plays on, with their tools and session bus
-  pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus
-  # the screen-saver hosts the clock runs inside
-  xscreensaver xsecurelock
+  pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus libasound2-plugins
+  # the screen-saver hosts the clock runs inside, and the tool through which
+  # libdbus autolaunches a session bus where none runs (which the clock must
+  # not do)
+  xscreensaver xsecurelock dbus-x11
   # the window managers full screen is tried under, the Wayland compositors
-  # (GNOME's in a session bus of its own), their X server for X11 programs,
-  # and Qt's Wayland platform
-  openbox xfwm4 wmctrl weston mutter dbus-daemon xwayland qt6-wayland
+  # (GNOME's in a session bus of its own; sway with grim for its screen),
+  # their X server for X11 programs, and Qt's Wayland platform
+  openbox xfwm4 awesome wmctrl weston mutter sway grim dbus-daemon xwayland qt6-wayland
   # installing and packaging: the checkers of the desktop files, the man
-  # page's renderer, and what CPack's Debian generator calls
-  desktop-file-utils appstream man-db groff-base dpkg-dev file
+  # page's renderer, what CPack's Debian generator calls, and Debian's
+  # checker of packages
+  desktop-file-utils appstream man-db groff-base dpkg-dev file lintian
 )
 
 missing=()

@@ -1,9 +1,9 @@
 #include "IniFile.h"
 
+#include "FileReplace.h"
 #include "IniProfile.h"
 #include "RegularFile.h"
 
-#include <QSaveFile>
 
 #include <optional>
 
@@ -136,10 +136,6 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
     const QString target = FinalTarget(m_fileName);
     const QByteArray updated = WriteProfileValue(ContentBeforeWrite(target, m_fileName), section.toLatin1(),
                                                  key.toLatin1(), value.toLatin1());
-    // QSaveFile writes a temporary file in the same folder, gives it the old
-    // file's permissions, syncs it to disk and renames it over the old one.
-    // It never falls back to writing the file in place.
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(updated) != updated.size() || !file.commit())
+    if (!ReplaceFile(target, updated))
         ThrowWriteError(m_fileName);
 }

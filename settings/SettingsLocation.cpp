@@ -65,10 +65,38 @@ bool IsInstallsBinFolder(const QString& folder)
     return bin.startsWith(QLatin1Char('/')) && bin.size() > 1 && folder.endsWith(bin);
 }
 
+// What an install puts in the share/ beside its bin/: the menu entry, the
+// software-centre record and the icons. A program beside them stands where
+// an install put it, under whatever prefix (~/.local for one user's own).
+const char* const InstalledBesideTheBinFolder[] = {
+    "../share/applications/org.example.Pendral.desktop",
+    "../share/metainfo/org.example.Pendral.metainfo.xml",
+    "../share/icons/hicolor/48x48/apps/pendral.png",
+};
+
+bool StandsWhereAnInstallPutIt(const QString& folder)
+{
+    const QDir bin(folder);
+    for (const char* file : InstalledBesideTheBinFolder) {
+        if (!QFileInfo(bin.filePath(QLatin1String(file))).isFile())
+            return false;
+    }
+    return true;
+}
+
 bool IsRootsWhileNotRoot(const QString& folder)
 {
     struct stat info {};
     return geteuid() != 0 && stat(QFile::encodeName(folder).constData(), &info) == 0 && info.st_uid == 0;
+}
+
+// Root running a copy in another user's folder would leave a file of
+// root's there: root's setting is root's, kept where an installed program
+// keeps it, and the user's folder stays the user's.
+bool IsAnotherUsersWhileRoot(const QString& folder)
+{
+    struct stat info {};
+    return geteuid() == 0 && stat(QFile::encodeName(folder).constData(), &info) == 0 && info.st_uid != 0;
 }
 
 // The user's home folder from the password database, for a start without
@@ -132,7 +160,8 @@ QString InstalledBinFolder()
 bool IsInstalledFolder(const QString& folder)
 {
     const QString clean = QDir::cleanPath(folder);
-    return IsInstallsBinFolder(clean) || IsSoftwareFolder(clean) || IsRootsWhileNotRoot(clean);
+    return IsInstallsBinFolder(clean) || IsSoftwareFolder(clean) || StandsWhereAnInstallPutIt(clean)
+           || IsRootsWhileNotRoot(clean);
 }
 
 QString SettingsLocation::FileToRead() const
@@ -147,7 +176,7 @@ SettingsLocation SettingsLocationFor(const QString& exeDir)
     if (exeDir.isEmpty() || !QDir::isAbsolutePath(exeDir))
         return {UserSettingsPath(), {}};
     const QString beside = SettingsPath(exeDir);
-    if (IsInstalledFolder(exeDir))
+    if (IsInstalledFolder(exeDir) || IsAnotherUsersWhileRoot(exeDir))
         return {UserSettingsPath(), beside};
     if (AnythingAt(beside) || CanMakeFilesIn(exeDir))
         return {beside, {}};

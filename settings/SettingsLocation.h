@@ -23,10 +23,13 @@ QString UserSettingsPath();
 // The bin folder the build installs the program into.
 QString InstalledBinFolder();
 
-// Whether a program in folder counts as installed system-wide: the folder is
+// Whether a program in folder counts as installed: the folder is
 // InstalledBinFolder(), also below a staging folder; a folder of installed
-// software (/usr/bin, /usr/local/bin, /opt and below, and their kind); or a
-// folder root owns while the current user is not root.
+// software (/usr/bin, /usr/local/bin, /opt and below, and their kind); a
+// folder beside whose share/ an install put the program's menu entry,
+// software-centre record and icons (an install under any prefix, a user's
+// own under ~/.local included); or a folder root owns while the current
+// user is not root.
 bool IsInstalledFolder(const QString& folder);
 
 // Where one run reads the setting and where it stores it.
@@ -46,8 +49,9 @@ struct SettingsLocation {
 // The settings of a program in exeDir, chosen in this order:
 // - no program folder (exeDir empty: the system could not say where the
 //   program file is) or a relative one: the user's file;
-// - an installed program (IsInstalledFolder): the user's file, starting
-//   from the pendral.ini beside the program;
+// - an installed program (IsInstalledFolder), or root running a copy in a
+//   folder another user owns: the user's file, starting from the
+//   pendral.ini beside the program;
 // - anything named pendral.ini in exeDir, whatever it is: that one, so a
 //   file kept beside a portable copy is never silently left behind;
 // - exeDir writable for the current user: the file there, made at the first

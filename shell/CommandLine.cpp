@@ -60,7 +60,7 @@ bool EndsAtOnce(const QStringList& args)
 InfoRequest InfoRequestIn(const QStringList& args)
 {
     for (const QString& arg : args) {
-        if (arg == QLatin1String("--help"))
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h"))
             return InfoRequest::Help;
         if (arg == QLatin1String("--version"))
             return InfoRequest::Version;
@@ -75,7 +75,7 @@ QString UsageText()
         "       pendral /S | /P | /A\n"
         "       pendral --root | -root\n"
         "       pendral --window-id ID | -window-id ID\n"
-        "       pendral --help | --version\n"
+        "       pendral --help | -h | --version\n"
         "\n"
         "An analog clock that ticks every second; also a screen saver.\n"
         "\n"
@@ -88,10 +88,14 @@ QString UsageText()
         "  --root, -root     run as a screen saver on the root window\n"
         "  --window-id ID, -window-id ID\n"
         "                    run as a screen saver in the host's window ID\n"
-        "  --help            show this text and end\n"
+        "  --help, -h        show this text and end\n"
         "  --version         show the version and end\n"
         "\n"
-        "The sound setting is kept in pendral.ini beside the program file when that\n"
-        "folder is writable or already holds one, otherwise in\n"
-        "$XDG_CONFIG_HOME/pendral/pendral.ini (~/.config/pendral/pendral.ini).\n");
+        "The sound setting is stored when \"Som\" is toggled and when the clock ends.\n"
+        "An installed program (under any prefix, ~/.local too) keeps it in the\n"
+        "configuration folder of the user who runs it, root's included:\n"
+        "$XDG_CONFIG_HOME/pendral/pendral.ini (~/.config/pendral/pendral.ini).\n"
+        "Any other copy keeps pendral.ini beside the program file when that folder\n"
+        "is writable or already holds one, otherwise in the same user's file; run\n"
+        "by root in another user's folder, it keeps root's own.\n");
 }

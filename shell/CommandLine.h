@@ -22,9 +22,9 @@ bool FirstArgumentHas(const QStringList& args, const QString& upperCaseSwitch);
 // not serve: the program ends at once.
 bool EndsAtOnce(const QStringList& args);
 
-// What the command line asks for instead of a run. "--help" and "--version"
-// count only as whole arguments, so no other argument changes meaning; when
-// both are given, the first one wins.
+// What the command line asks for instead of a run. "--help" (or "-h") and
+// "--version" count only as whole arguments, so no other argument changes
+// meaning; when both are given, the first one wins.
 enum class InfoRequest { None, Help, Version };
 InfoRequest InfoRequestIn(const QStringList& args);
 

@@ -1,5 +1,7 @@
 #include "LostDisplay.h"
 
+#include "ErrorGuard.h"
+
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -34,10 +36,11 @@ void RunLastSteps()
         return;
     const std::function<void()> steps = std::move(g_lastSteps);
     g_lastSteps = nullptr;
+    ReportErrorsOnStandardError();
     try {
         steps();
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "pendral: %s.\n", error.what());
+        PrintException(error);
     } catch (...) {
         Say("pendral: the setting could not be stored.\n");
     }

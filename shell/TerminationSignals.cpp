@@ -34,6 +34,10 @@ void EndOnSignal()
     while (read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
     }
     g_requested = true;
+    // Whatever fails while the program ends (the setting's write) is said
+    // on standard error: the session that sent the signal waits for the
+    // process, and nobody is there to answer a box.
+    ReportErrorsOnStandardError();
     DismissErrorBoxes();
     if (g_window)
         g_window->close();

@@ -174,6 +174,9 @@ void TForm1::CreateMenu()
     connect(Fullscreen1, &QAction::triggered, this, [this] { Guarded([this] { Fullscreen1Click(); }); });
     connect(Sobre1, &QAction::triggered, this, [this] { Guarded([this] { Sobre1Click(); }); });
     connect(Sair1, &QAction::triggered, this, [this] { Guarded([this] { Sair1Click(); }); });
+    // Only the user's click: the read at creation and "nosound" change the
+    // tick without a write.
+    connect(Som1, &QAction::triggered, this, [this] { Guarded([this] { Som1Click(); }); });
     setMenuBar(MainMenu1);
 }
 
@@ -263,13 +266,18 @@ void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers /*shift*/)
 }
 
 // The keys desktop programs answer besides, none of them on the menu: F11
-// switches full screen on and off, Ctrl+Q closes the clock. The screen-saver
-// run has closed at the key already.
+// switches full screen on and off, Ctrl+Q closes the clock, and F10 opens
+// the first menu for the keyboard, as on Windows and in GTK programs (in
+// the window only: full screen has no menu bar). The screen-saver run has
+// closed at the key already.
 void TForm1::DesktopKeyDown(QKeyCombination key)
 {
     if (ScreenSaverMode)
         return;
-    if (key == QKeyCombination(Qt::Key_F11)) {
+    if (key == QKeyCombination(Qt::Key_F10)) {
+        if (!MainMenu1->isHidden())
+            MainMenu1->setActiveAction(Ficheiro1->menuAction());
+    } else if (key == QKeyCombination(Qt::Key_F11)) {
         if (DXDraw1->Options.Contains(TDXDrawOption::doFullScreen))
             LeaveFullScreen();
         else
@@ -381,6 +389,14 @@ void TForm1::Sobre1Click()
 void TForm1::Sair1Click()
 {
     close();
+}
+
+// The setting is stored the moment the user changes it, as well as at the
+// end: a session that ends without the program's end running (a lost
+// Wayland compositor, a kill, a crash, the power) keeps it all the same.
+void TForm1::Som1Click()
+{
+    StoreSoundSetting(Som1->isChecked());
 }
 
 void TForm1::FormDestroy()

@@ -62,6 +62,7 @@ public:
     void Fullscreen1Click();
     void Sobre1Click();
     void Sair1Click();
+    void Som1Click();
     void DXDraw1MouseMove(int X, int Y);
     void FormDestroy();
 

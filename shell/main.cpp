@@ -4,6 +4,7 @@
 #include "HostMode.h"
 #include "HostRequest.h"
 #include "ImageCatalogue.h"
+#include "SessionBus.h"
 #include "TerminationSignals.h"
 #include "ToolkitMessages.h"
 #include "Unit1.h"
@@ -18,11 +19,17 @@
 
 namespace {
 
+// MAINICON's sizes (its deepest picture of each), then the desktop's
+// pictures of the sizes it lacks: every size once, as the window manager
+// is handed each picture the icon holds.
 QIcon ProgramIcon()
 {
     QIcon icon(QStringLiteral(":/assets/MAINICON.ico"));
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/assets/icons/hicolor/%1x%1/apps/pendral.png").arg(size));
+    const QList<QSize> held = icon.availableSizes();
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        if (!held.contains(QSize(size, size)))
+            icon.addFile(QStringLiteral(":/assets/icons/hicolor/%1x%1/apps/pendral.png").arg(size));
+    }
     return icon;
 }
 
@@ -59,6 +66,7 @@ int main(int argc, char** argv)
         return 0;
 
     InstallToolkitMessageHandler();
+    KeepOffMissingSessionBus();
     const HostRequest host = ReadHostRequest(args, qgetenv("XSCREENSAVER_WINDOW"));
     if (host.IsHack)
         return RunHostMode(argc, argv, host);

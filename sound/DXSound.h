@@ -2,15 +2,14 @@
 
 #include "EarlyDevice.h"
 #include "SoundErrors.h"
+#include "SoundOutput.h"
 
 #include <QObject>
 #include <QTimer>
 
-#include <AL/alc.h>
-#include <AL/alext.h>
+#include <memory>
 
-#include <chrono>
-#include <vector>
+class LibraryOutput;
 
 // The sound device of the main window, shared with other programs: the
 // desktop's sound server where one answers (PulseAudio, or PipeWire's
@@ -19,12 +18,9 @@
 // Wave lists attached to it put their samples on the device when it opens
 // and take them off before it closes.
 //
-// On a server each wave is held as the server measured cheapest takes it
-// (ServerTick), and a silent clock holds nothing there at all.
-// On OpenAL Soft the device sleeps between sounds: a clock ticks for 40 ms
-// a second, and an open device otherwise keeps its mixer, the sound server
-// and the sound card busy all day. Where the library cannot pause a device
-// it simply stays awake.
+// Which of the two plays is chosen once, as the device opens: its
+// SoundOutput (ServerOutput or LibraryOutput) holds the waves and plays
+// them, and nothing here asks again which it got.
 class TDXSound : public QObject {
     Q_OBJECT
 
@@ -39,39 +35,36 @@ public:
     // Called by the owner once it has loaded this component and the wave
     // lists attached to it. A missing or unusable device is absorbed (the
     // clock then runs silently); a device that opens but cannot take a
-    // context escapes, as it ends the start-up.
+    // context escapes, as it ends the start-up. A device still opening on
+    // the start-up thread (a server slow to answer) is not waited for: it
+    // opens from the event loop once it is there, and any failure of it
+    // then only leaves the clock silent.
     void Loaded();
 
     // Closes whatever is open, then opens the default output device and
     // makes every attached wave ready. On a server this cannot fail here:
     // the waves go there asynchronously, and a failure leaves them silent.
-    // On OpenAL Soft it raises EDirectSoundError "OpenAL cannot be
-    // initialized" without a device, EDXSoundError "Context cannot be made"
-    // when the device gives no context (the device is closed again); that
-    // device opens asleep: nothing sounds yet.
+    // Raises EDirectSoundError "OpenAL cannot be initialized" without a
+    // device (a server that took the connection and never answered counts
+    // as none), EDXSoundError "Context cannot be made" when the device
+    // gives no context (the device is closed again).
     void Initialize();
     // Releases the waves of every attached list, then the device.
     void Finalize();
-    // Open, and on a server not silent: the waves are on the device.
-    bool Initialized() const { return m_context != nullptr || (OnServer() && !m_silent); }
+    // Open: the waves are on the device (on a silent server, held back).
+    bool Initialized() const { return m_output != nullptr; }
     // Where the waves play: a server's kind, or None for OpenAL Soft.
     SoundServer Server() const { return m_server; }
     bool OnServer() const { return m_server != SoundServer::None; }
-    // On a server, silent takes every wave off it and closes their
-    // connections, so a clock that makes no sound costs the server nothing;
-    // not silent puts them back (a play asked for meanwhile starts as soon
-    // as they are there). OpenAL Soft's device keeps its waves and sleeps.
+    // Silent: a clock that makes no sound costs the device nothing; on a
+    // server nothing of it is left there. Not silent: the waves sound again
+    // (a play asked for meanwhile starts as soon as they can). Kept across
+    // openings.
     void SetSilent(bool silent);
-
-    // Wakes the device for a sound about to start; false when a sleeping
-    // device would not wake, so the sound is better not started at all (it
-    // would hang on the paused device and sound late, all at once).
-    bool Wake() noexcept;
-    // The device sleeps again once source, which lasts about length, has
-    // ended and the device has played out what it mixed; each sound started
-    // meanwhile keeps it awake until that one has ended too.
-    void SleepAfter(unsigned source, std::chrono::milliseconds length) noexcept;
-    bool Asleep() const { return m_asleep; }
+    // The way of playing the attached waves go to; null while closed.
+    SoundOutput* Output() const { return m_output.get(); }
+    // On OpenAL Soft: the device sleeps, as it does whenever nothing sounds.
+    bool Asleep() const;
 
 signals:
     void Opened();
@@ -81,21 +74,12 @@ private:
     static EarlyDevice OpenDevice();
     static EarlyDevice OpenLibraryDevice();
     static bool RunsGlib();
-    void FindPause();
-    void SleepIfQuiet() noexcept;
-    void Sleep() noexcept;
-    std::chrono::milliseconds PlayOutTime() const noexcept;
+    void TakeLateDevice();
 
     SoundServer m_server = SoundServer::None;
     bool m_silent = false;
-    ALCdevice* m_device = nullptr;
-    ALCcontext* m_context = nullptr;
-
-    // The library's pause extension and its latency query, where it has them.
-    LPALCDEVICEPAUSESOFT m_pause = nullptr;
-    LPALCDEVICERESUMESOFT m_resume = nullptr;
-    LPALCGETINTEGER64VSOFT m_getInteger64 = nullptr;
-    bool m_asleep = false;
-    std::vector<unsigned> m_sounding;
-    QTimer m_quiet;
+    std::unique_ptr<SoundOutput> m_output;
+    LibraryOutput* m_library = nullptr;
+    // Polls for a device still opening on the start-up thread.
+    QTimer m_late;
 };

@@ -1,10 +1,13 @@
 #include "EarlyDevice.h"
 
 #include "QuietAudio.h"
+#include "ServerRequest.h"
 #include "TickContext.h"
 
 #include <AL/alext.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -15,11 +18,15 @@ struct PendingOpen {
     std::thread Opener;
     EarlyDevice Result;
     bool Taken = false;
+    std::mutex Mutex;
+    std::condition_variable Finished;
+    bool Done = false;
 
     ~PendingOpen()
     {
         if (!Opener.joinable())
             return;
+        AbandonServerRequests();
         Opener.join();
         if (Taken)
             return;
@@ -42,6 +49,20 @@ void PutToSleep(ALCdevice* device)
         pause(device);
 }
 
+EarlyDevice Open()
+{
+    EarlyDevice result;
+    result.Server = FindSoundServer();
+    if (result.Server != SoundServer::None)
+        return result;
+    result.Device = alcOpenDevice(nullptr);
+    if (!result.Device)
+        return result;
+    PutToSleep(result.Device);
+    result.Context = CreateTickContext(result.Device);
+    return result;
+}
+
 PendingOpen& Pending()
 {
     static PendingOpen pending;
@@ -57,16 +78,22 @@ void StartOpeningSoundDevice()
         return;
     // The library reads its settings at its first call: quiet it before.
     QuietAudioLibraries();
-    pending.Opener = std::thread([&result = pending.Result] {
-        result.Server = FindSoundServer();
-        if (result.Server != SoundServer::None)
-            return;
-        result.Device = alcOpenDevice(nullptr);
-        if (!result.Device)
-            return;
-        PutToSleep(result.Device);
-        result.Context = CreateTickContext(result.Device);
+    pending.Opener = std::thread([&pending] {
+        EarlyDevice result = Open();
+        std::lock_guard lock(pending.Mutex);
+        pending.Result = result;
+        pending.Done = true;
+        pending.Finished.notify_all();
     });
+}
+
+bool WaitForEarlySoundDevice(std::chrono::milliseconds within)
+{
+    PendingOpen& pending = Pending();
+    if (!pending.Opener.joinable() || pending.Taken)
+        return true;
+    std::unique_lock lock(pending.Mutex);
+    return pending.Finished.wait_for(lock, within, [&pending] { return pending.Done; });
 }
 
 std::optional<EarlyDevice> TakeEarlySoundDevice()

@@ -4,6 +4,7 @@
 
 #include <AL/alc.h>
 
+#include <chrono>
 #include <optional>
 
 // Opening the default output device takes tens of milliseconds, much of it
@@ -27,6 +28,14 @@ struct EarlyDevice {
 // Call at most once, before any other call into the audio library.
 void StartOpeningSoundDevice();
 
+// True once the early open is done, or when none is in flight; waits for
+// it at most within.
+bool WaitForEarlySoundDevice(std::chrono::milliseconds within);
+
 // Waits for the early open and hands over what it made; nothing when no early
 // open was started or it was taken already. The caller owns the result.
 std::optional<EarlyDevice> TakeEarlySoundDevice();
+
+// A program ending before the early open is done does not wait for a
+// server that is slow to answer: the program's end abandons the request, so
+// only an open of the audio library's own device is waited for.

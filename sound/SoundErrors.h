@@ -16,3 +16,7 @@ PENDRAL_DECLARE_ERROR(EDXSoundError, Exception);
 PENDRAL_DECLARE_ERROR(EWaveCollectionError, Exception);
 // A wave image that is not a RIFF WAVE file.
 PENDRAL_DECLARE_ERROR(EWaveStreamError, Exception);
+
+// Raises EDirectSoundBufferError "Sound Buffer cannot be <what>" (made,
+// locked, played).
+[[noreturn]] void RaiseBufferError(const char* what);

@@ -25,7 +25,8 @@ SoundServer FindSoundServer()
     if (std::getenv("ALSOFT_DRIVERS"))
         return SoundServer::None;
     SoundServer found = SoundServer::None;
-    AskServerAndWait([](pa_context* context, void* data) { return pa_context_get_server_info(context, OnServerInfo, data); },
-                     &found);
-    return found;
+    const ServerAnswer answer = AskServerAndWait(
+        [](pa_context* context, void* data) { return pa_context_get_server_info(context, OnServerInfo, data); },
+        std::chrono::seconds(1), &found);
+    return answer == ServerAnswer::Silent ? SoundServer::Unanswered : found;
 }

@@ -86,6 +86,25 @@ std::chrono::milliseconds TWave::Length() const
     return std::chrono::milliseconds((Samples.size() / frame * 1000 + rate - 1) / rate);
 }
 
+bool TWave::IsPlayablePcm() const
+{
+    constexpr std::uint16_t kPcm = 1;
+    return FormatTag() == kPcm && (Channels() == 1 || Channels() == 2) && (BitsPerSample() == 8 || BitsPerSample() == 16);
+}
+
+qsizetype TWave::FrameBytes() const
+{
+    return IsPlayablePcm() ? Channels() * BitsPerSample() / 8 : 0;
+}
+
+QByteArrayView TWave::WholeFrames() const
+{
+    const qsizetype frame = FrameBytes();
+    if (frame == 0)
+        return {};
+    return QByteArrayView(Samples).first(Samples.size() - Samples.size() % frame);
+}
+
 TWave ReadWave(QByteArrayView image)
 {
     TWave wave;

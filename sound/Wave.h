@@ -28,6 +28,15 @@ struct TWave {
 
     // How long the samples sound, rounded up to a whole millisecond.
     std::chrono::milliseconds Length() const;
+
+    // Plain PCM of one or two channels at 8 or 16 bits: what every way of
+    // playing takes (each device still judges the rate itself).
+    bool IsPlayablePcm() const;
+    // The bytes of one sample frame of playable PCM; 0 for anything else.
+    qsizetype FrameBytes() const;
+    // The samples cut to whole frames: a stray byte at the end of the data
+    // is no sample. Empty unless the wave is playable PCM.
+    QByteArrayView WholeFrames() const;
 };
 
 // Reads a complete RIFF WAVE image. Raises EWaveStreamError "Wave is invalid"

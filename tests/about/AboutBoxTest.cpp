@@ -145,16 +145,62 @@ TEST_F(AboutBox, LinksOpenTheMakersPageAndMailAddress)
     EXPECT_EQ(box->LnkLabel2->Link(), QStringLiteral("mailto:") + box->LnkLabel2->text());
 }
 
-TEST_F(AboutBox, OkButtonIsDefaultAndTheOnlyControlThatTakesFocus)
+// The links take the keyboard too, so that a user without a mouse can
+// open them; nothing else does.
+TEST_F(AboutBox, OkButtonIsDefaultAndOnlyItAndTheLinksTakeFocus)
 {
     EXPECT_EQ(box->Button1->geometry(), QRect(216, 76, 47, 25));
     EXPECT_EQ(box->Button1->text(), QStringLiteral("&OK"));
     EXPECT_TRUE(box->Button1->isDefault());
     for (QWidget* child : box->findChildren<QWidget*>()) {
-        if (child != box->Button1) {
+        if (child != box->Button1 && child != box->LnkLabel1 && child != box->LnkLabel2) {
             EXPECT_EQ(child->focusPolicy(), Qt::NoFocus) << child->metaObject()->className();
         }
     }
+}
+
+// From OK, Tab goes to each link in turn and back to OK, Shift+Tab the
+// other way. Enter, Return or Space on a link opens it, the box staying
+// open; the link that has the keyboard shows it.
+TEST_F(AboutBox, TabReachesEachLinkAndEnterOrSpaceOpensIt)
+{
+    OpenRecorder opener;
+    Show();
+    box->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(box.get()));
+    ASSERT_EQ(QApplication::focusWidget(), box->Button1);
+    const QImage unfocused = box->LnkLabel2->grab().toImage();
+
+    const struct {
+        const char* name;
+        Qt::Key move;
+        QWidget* reached;
+        Qt::Key open;   // Key_unknown: none
+    } steps[] = {
+        {"Tab to the web link", Qt::Key_Tab, box->LnkLabel1, Qt::Key_Return},
+        {"Tab to the mail link", Qt::Key_Tab, box->LnkLabel2, Qt::Key_Space},
+        {"Tab back to OK", Qt::Key_Tab, box->Button1, Qt::Key_unknown},
+        {"Shift+Tab to the mail link", Qt::Key_Backtab, box->LnkLabel2, Qt::Key_Enter},
+    };
+    QStringList opened;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        QTest::keyClick(box->windowHandle(), step.move, step.move == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        ASSERT_EQ(QApplication::focusWidget(), step.reached);
+        if (step.open == Qt::Key_unknown)
+            continue;
+        // Enter is the keypad's key.
+        QTest::keyClick(box->windowHandle(), step.open, step.open == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        opened += static_cast<TLnkLabel*>(step.reached)->Link();
+        EXPECT_TRUE(box->isVisible());
+    }
+    QStringList requested;
+    for (const OpenRecorder::Request& request : opener.Requests()) {
+        requested += request.link;
+        EXPECT_EQ(request.owner, box.get());
+    }
+    EXPECT_EQ(requested, opened);
+    EXPECT_NE(box->LnkLabel2->grab().toImage(), unfocused) << "the focused link looks as it did unfocused";
 }
 
 // The picture's background, the colour of its bottom left pixel, is left
@@ -181,11 +227,12 @@ TEST_F(AboutBox, ControlsLieOverTheBackgroundInCreationOrder)
     EXPECT_EQ(stacked, expected);
 }
 
-TEST_F(AboutBox, FirstShowingCentresItOnTheDesktop)
+// Opened from no window, the box takes the primary monitor's middle.
+TEST_F(AboutBox, FirstShowingCentresItOnThePrimaryMonitor)
 {
     Show();
-    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-    EXPECT_EQ(box->pos(), desktop.topLeft() + QPoint((desktop.width() - 271) / 2, (desktop.height() - 109) / 2));
+    const QRect monitor = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(box->pos(), monitor.topLeft() + QPoint((monitor.width() - 271) / 2, (monitor.height() - 109) / 2));
 }
 
 struct DragSurface {

@@ -76,20 +76,56 @@ std::vector<unsigned long> ViewableTopLevels(const QString& display)
     return viewable;
 }
 
+namespace {
+
+std::vector<pid_t> RunningProcesses()
+{
+    std::vector<pid_t> pids;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isPid = false;
+        const pid_t pid = entry.toInt(&isPid);
+        if (isPid)
+            pids.push_back(pid);
+    }
+    return pids;
+}
+
+QByteArray ProcFile(pid_t pid, const char* name)
+{
+    QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
 std::optional<pid_t> FindProcessOf(const QString& programFile, int timeoutMs)
 {
     const QString wanted = QFileInfo(programFile).canonicalFilePath();
     const QDeadlineTimer deadline(timeoutMs);
     do {
-        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            bool isPid = false;
-            const pid_t pid = entry.toInt(&isPid);
-            if (isPid && QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() == wanted)
+        for (const pid_t pid : RunningProcesses())
+            if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() == wanted)
                 return pid;
-        }
         QThread::msleep(50);
     } while (!deadline.hasExpired());
     return std::nullopt;
+}
+
+QStringList ProcessesOnDisplay(const QString& display)
+{
+    QStringList found;
+    const QByteArray exact = "DISPLAY=" + display.toLocal8Bit();
+    for (const pid_t pid : RunningProcesses()) {
+        for (const QByteArray& variable : ProcFile(pid, "environ").split('\0')) {
+            if (variable == exact || variable.startsWith(exact + '.')) {
+                QByteArray command = ProcFile(pid, "cmdline");
+                command.replace('\0', ' ');
+                found << QStringLiteral("%1 %2").arg(pid).arg(QString::fromLocal8Bit(command.trimmed()));
+                break;
+            }
+        }
+    }
+    return found;
 }
 
 namespace {

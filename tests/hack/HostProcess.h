@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <sys/types.h>
 
@@ -39,6 +40,10 @@ std::vector<unsigned long> ViewableTopLevels(const QString& display);
 
 // The first process whose program file is the given one; nothing on timeout.
 std::optional<pid_t> FindProcessOf(const QString& programFile, int timeoutMs);
+
+// The processes that live on the given display: "pid command line" of each
+// whose environment names it (or one of its screens) in DISPLAY.
+QStringList ProcessesOnDisplay(const QString& display);
 
 // The exit code of a process that is not the test's child, read by tracing
 // it until it ends; -1 when it ended by a signal, nothing when it did not end

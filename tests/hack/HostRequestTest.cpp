@@ -50,6 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"window_id_short_decimal", {"-window-id", "6291457"}, {}, true, 6291457, false, {}},
         RequestCase{"window_id_before_root", {"-root", "-window-id", "0x600001"}, {}, true, 0x600001, false, {}},
         RequestCase{"nosound_inside_text", {"--root", "xnosoundx"}, {}, true, 0, true, {}},
+        // As xscreensaver passes its "Silent" setting.
+        RequestCase{"nosound_switch", {"--root", "-nosound"}, {}, true, 0, true, {}},
         RequestCase{"environment_junk", {"--root"}, "junk", true, 0, false,
                     "XSCREENSAVER_WINDOW: \"junk\" is not a window id"},
         RequestCase{"environment_zero", {}, "0", true, 0, false, "XSCREENSAVER_WINDOW: \"0\" is not a window id"},

@@ -83,8 +83,12 @@ protected:
         ASSERT_TRUE(GiveToNobody(folder.path()) && GiveToNobody(settings) && GiveToNobody(home.path()));
     }
 
-    void TearDown() override
+    void TearDown() override { EndDaemon(); }
+
+    void EndDaemon()
     {
+        if (daemon.state() == QProcess::NotRunning)
+            return;
         RunAsNobody(server, home.path(), {"xscreensaver-command", "-exit"});
         if (!daemon.waitForFinished(5000)) {
             daemon.kill();
@@ -112,10 +116,12 @@ protected:
     void StartDaemon()
     {
         // No sound server here: the tick goes nowhere, but it is played. The
-        // test's own offscreen platform must not reach the hack.
+        // test's own offscreen platform must not reach the hack. Nor has the
+        // session a bus, as where xscreensaver starts from a bare X session.
         daemon.start(QStringLiteral("runuser"),
-                     {"-u", "nobody", "--", "env", "-u", "QT_QPA_PLATFORM", "HOME=" + home.path(), "DISPLAY=" + server.Display(),
-                      "ALSOFT_DRIVERS=null", "xscreensaver", "-no-splash"});
+                     {"-u", "nobody", "--", "env", "-u", "QT_QPA_PLATFORM", "-u", "DBUS_SESSION_BUS_ADDRESS", "-u",
+                      "XDG_RUNTIME_DIR", "HOME=" + home.path(), "DISPLAY=" + server.Display(), "ALSOFT_DRIVERS=null",
+                      "xscreensaver", "-no-splash"});
         ASSERT_TRUE(daemon.waitForStarted());
         const QDeadlineTimer deadline(15000);
         while (RunAsNobody(server, home.path(), {"xscreensaver-command", "-time"}) != 0) {
@@ -157,6 +163,39 @@ TEST_F(XScreenSaverHost, ActivateShowsTheClockDeactivateEndsItWithZero)
     EXPECT_EQ(StateOf(settings), settingsBefore) << "the hack wrote the settings file";
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{"pendral", "pendral.ini"}));
+}
+
+// Where no session bus runs, libdbus would autolaunch one for the toolkit
+// (dbus-launch and a bus daemon on the display), which outlives the hack
+// and the host both.
+TEST_F(XScreenSaverHost, ARunWithoutASessionBusLeavesNoProcessBehind)
+{
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/dbus-launch")))
+        GTEST_SKIP() << "dbus-launch, through which libdbus autolaunches a bus, is not installed "
+                        "(scripts/install-deps.sh installs dbus-x11)";
+    // At half past three, so that the clock can be told on the screen.
+    const QString fakeTime = FakeTimeAssignments(QStringLiteral("2026-12-16 15:30:36"), home.path());
+    ASSERT_FALSE(fakeTime.isEmpty()) << "libfaketime is not installed";
+    WriteSettings(QStringLiteral("env %1 %2 --root").arg(fakeTime, program));
+    StartDaemon();
+
+    ASSERT_EQ(RunAsNobody(server, home.path(), {"xscreensaver-command", "-activate"}), 0);
+    const std::optional<pid_t> hack = FindProcessOf(program, 15000);
+    ASSERT_TRUE(hack) << "the daemon did not start the hack";
+    ExitWatch watch(*hack);
+    // The toolkit looks for the bus once the clock's window is up.
+    const auto clockShown = [](const QImage& s) { return ClockDrawnAt(s, QPoint(512, 384), 768); };
+    ASSERT_TRUE(clockShown(ScreenWhen(server, clockShown)));
+    ASSERT_EQ(RunAsNobody(server, home.path(), {"xscreensaver-command", "-deactivate"}), 0);
+    EXPECT_EQ(watch.WaitForExitCode(5000), 0);
+    EndDaemon();
+
+    // What the host and the hack started ends with them, at once or soon.
+    QStringList left = ProcessesOnDisplay(server.Display());
+    for (const QDeadlineTimer deadline(3000); !left.isEmpty() && !deadline.hasExpired();
+         left = ProcessesOnDisplay(server.Display()))
+        QThread::msleep(100);
+    EXPECT_TRUE(left.isEmpty()) << left.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -76,6 +76,43 @@ TEST_F(DebPackageTest, PackageNamesItselfAndItsLibrariesAndHoldsTheInstallTree)
     EXPECT_EQ(packaged, QSet<QString>(files.begin(), files.end()));
 }
 
+// Debian's own checker at its strictest but experimental levels: not only no
+// error and no warning, but no informational or pedantic remark either.
+TEST_F(DebPackageTest, LintianHasNothingToSay)
+{
+    if (!HasProgram(QStringLiteral("lintian")))
+        GTEST_SKIP() << "lintian is not installed (scripts/install-deps.sh installs it)";
+    BuildPackage();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const CommandResult lintian =
+        RunCommand(QStringLiteral("lintian"), {QStringLiteral("--pedantic"), QStringLiteral("--display-info"),
+                                               QStringLiteral("--fail-on"), QStringLiteral("error,warning,info,pedantic"),
+                                               DebPath()});
+    EXPECT_EQ(lintian.exitCode, 0) << lintian.err.toStdString();
+    EXPECT_EQ(lintian.out, QString());
+}
+
+// The package's program file is stripped, of its symbols and of the
+// compilers' notes, but the version record it answers from stays.
+TEST_F(DebPackageTest, PackagedProgramStillAnswersItsVersion)
+{
+    BuildPackage();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const QTemporaryDir unpacked;
+    const CommandResult extract =
+        RunCommand(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), DebPath(), unpacked.path()});
+    ASSERT_EQ(extract.exitCode, 0) << extract.err.toStdString();
+    const QString program = unpacked.filePath(QStringLiteral("usr/bin/pendral"));
+    const CommandResult sections = RunCommand(QStringLiteral("readelf"), {QStringLiteral("-S"), QStringLiteral("-W"), program});
+    EXPECT_FALSE(sections.out.contains(QLatin1String(".symtab")));
+    EXPECT_FALSE(sections.out.contains(QLatin1String(".comment")));
+    const CommandResult version = RunCommand(program, {QStringLiteral("--version")});
+    EXPECT_EQ(version.exitCode, 0) << version.err.toStdString();
+    EXPECT_EQ(version.out, QStringLiteral("pendral " PENDRAL_VERSION "\n"));
+}
+
 // apt for real, in a throwaway root: the install, the run of the installed
 // program and the removal change the machine's /usr, /etc and /var only as
 // the namespace sees them, and nothing of it stays behind.

@@ -1,5 +1,6 @@
 #include "InstalledLayout.h"
 #include "PendralProcess.h"
+#include "Printers.h"
 #include "RunCommand.h"
 #include "Xvfb.h"
 
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
@@ -105,10 +107,15 @@ TEST_F(DesktopFilesTest, RunningWindowCarriesTheClassTheEntryNames)
     EXPECT_EQ(run.Terminate(), 0);
 }
 
+// The record's translatable texts, in the order they come: per language
+// ("" for the English), each element's name and text.
+using RecordTexts = QMap<QString, QStringList>;
+
 struct MetainfoFacts {
     QString id, launchable, projectLicense, metadataLicense, releaseVersion, releaseDate, homepage;
     bool hasContentRating = false;
     bool hasScreenshotCaption = false;
+    RecordTexts texts;
 };
 
 MetainfoFacts ReadMetainfo(const QString& path)
@@ -121,8 +128,13 @@ MetainfoFacts ReadMetainfo(const QString& path)
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
-        const auto name = xml.name();
-        if (name == u"release") {
+        const QString name = xml.name().toString();
+        if (name == u"summary" || name == u"p" || name == u"li" || name == u"caption") {
+            const QString language = xml.attributes().value(QLatin1String("xml:lang")).toString();
+            const QString text = xml.readElementText().simplified();
+            facts.texts[language] << name + QLatin1Char(':') + text;
+            facts.hasScreenshotCaption |= name == u"caption" && !text.isEmpty();
+        } else if (name == u"release") {
             facts.releaseVersion = xml.attributes().value(QLatin1String("version")).toString();
             facts.releaseDate = xml.attributes().value(QLatin1String("date")).toString();
         } else if (name == u"content_rating") {
@@ -137,8 +149,6 @@ MetainfoFacts ReadMetainfo(const QString& path)
             facts.metadataLicense = xml.readElementText();
         } else if (name == u"url" && xml.attributes().value(QLatin1String("type")) == u"homepage") {
             facts.homepage = xml.readElementText();
-        } else if (name == u"caption") {
-            facts.hasScreenshotCaption = !xml.readElementText().isEmpty();
         }
     }
     return xml.hasError() ? MetainfoFacts{} : facts;
@@ -163,11 +173,18 @@ TEST_F(DesktopFilesTest, SoftwareCentreRecordIsValidAndPointsAtTheEntry)
 
 TEST_F(DesktopFilesTest, ManualPageRendersWithoutWarningsAndCoversTheCommandLine)
 {
-    const QString page = m_install.Path(QStringLiteral("share/man/man1/pendral.1"));
+    const QString page = m_install.Path(QStringLiteral("share/man/man1/pendral.1.gz"));
     if (!HasProgram(QStringLiteral("groff")) || !HasProgram(QStringLiteral("man")))
         GTEST_SKIP() << "groff or man is not installed (scripts/install-deps.sh installs them)";
+    // Installed compressed, as man pages are; groff reads only the source.
+    const CommandResult source = RunCommand(QStringLiteral("gzip"), {QStringLiteral("-dc"), page});
+    ASSERT_EQ(source.exitCode, 0) << source.err.toStdString();
+    const QTemporaryDir folder;
+    QFile plain(folder.filePath(QStringLiteral("pendral.1")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly) && plain.write(source.out.toLocal8Bit()) > 0);
+    plain.close();
     const CommandResult groff = RunCommand(QStringLiteral("groff"), {QStringLiteral("-ww"), QStringLiteral("-man"),
-                                                                      QStringLiteral("-z"), page});
+                                                                      QStringLiteral("-z"), plain.fileName()});
     EXPECT_EQ(groff.exitCode, 0);
     EXPECT_EQ(groff.err, QString());
 
@@ -187,8 +204,9 @@ TEST_F(DesktopFilesTest, ManualPageRendersWithoutWarningsAndCoversTheCommandLine
 }
 
 struct HackFacts {
-    QString name, label, command, nosoundArg;
-    bool hasDescription = false;
+    QString name, label, command, nosoundArg, description;
+    // Every argument an element hands the program (arg, arg-set, arg-unset).
+    QStringList switches;
 };
 
 HackFacts ReadHackDescription(const QString& path, QString* error)
@@ -203,6 +221,10 @@ HackFacts ReadHackDescription(const QString& path, QString* error)
             continue;
         const auto name = xml.name();
         const auto attributes = xml.attributes();
+        for (const char* kind : {"arg", "arg-set", "arg-unset"}) {
+            if (attributes.hasAttribute(QLatin1String(kind)))
+                facts.switches += attributes.value(QLatin1String(kind)).toString();
+        }
         if (name == u"screensaver") {
             facts.name = attributes.value(QLatin1String("name")).toString();
             facts.label = attributes.value(QLatin1String("_label")).toString();
@@ -211,7 +233,7 @@ HackFacts ReadHackDescription(const QString& path, QString* error)
         } else if (name == u"boolean" && attributes.value(QLatin1String("id")) == u"nosound") {
             facts.nosoundArg = attributes.value(QLatin1String("arg-set")).toString();
         } else if (name == u"_description") {
-            facts.hasDescription = !xml.readElementText().trimmed().isEmpty();
+            facts.description = xml.readElementText().trimmed();
         }
     }
     if (xml.hasError())
@@ -220,7 +242,9 @@ HackFacts ReadHackDescription(const QString& path, QString* error)
 }
 
 // xscreensaver runs "<name> <command args> <chosen options>" from its hack
-// folder, so the name must be the link's and the options the program's.
+// folder, so the name must be the link's and the options the program's. Its
+// settings take only switches that begin with a hyphen: another is warned
+// about, shown unset and dropped at the next save.
 TEST_F(DesktopFilesTest, HackDescriptionParsesAndStartsTheLinkedProgramOnTheRootWindow)
 {
     QString error;
@@ -231,8 +255,89 @@ TEST_F(DesktopFilesTest, HackDescriptionParsesAndStartsTheLinkedProgramOnTheRoot
     EXPECT_TRUE(QFileInfo::exists(m_install.Path(QStringLiteral("libexec/xscreensaver/") + hack.name)));
     EXPECT_EQ(hack.label, QStringLiteral("Pendral"));
     EXPECT_EQ(hack.command, QStringLiteral("--root"));
-    EXPECT_EQ(hack.nosoundArg, QStringLiteral("nosound"));
-    EXPECT_TRUE(hack.hasDescription);
+    EXPECT_EQ(hack.nosoundArg, QStringLiteral("-nosound"));
+    for (const QString& option : hack.switches)
+        EXPECT_TRUE(option.startsWith(u'-')) << option.toStdString();
+    EXPECT_FALSE(hack.description.isEmpty());
+}
+
+// The languages of po/LINGUAS, each with its word for the full-screen action.
+struct Translation {
+    const char* language;
+    const char* fullScreen;
+};
+
+constexpr Translation Translations[] = {
+    {"pt", "Ecrã completo"}, {"pt_BR", "Tela cheia"}, {"es", "Pantalla completa"},
+    {"fr", "Plein écran"},   {"de", "Vollbild"},
+};
+
+// Each translated key of a group, in one language: present, and not the
+// English left in place.
+void ExpectTranslated(const QMap<QString, QString>& group, const QStringList& keys, const QString& language)
+{
+    for (const QString& key : keys) {
+        const QString translated = group.value(QStringLiteral("%1[%2]").arg(key, language));
+        EXPECT_FALSE(translated.isEmpty()) << key.toStdString() << "[" << language.toStdString() << "]";
+        EXPECT_NE(translated, group.value(key)) << key.toStdString() << "[" << language.toStdString() << "]";
+    }
+}
+
+// gettext merged the catalogues into what is installed: the menu entry with
+// its actions, the software-centre record and the screen-saver entry, in
+// every language, while the English stays for everyone else.
+TEST_F(DesktopFilesTest, EveryLanguageIsInTheInstalledEntriesAndRecord)
+{
+    const DesktopGroups entry = ReadDesktopEntry(DesktopEntryPath());
+    const QString saverPath = m_install.Path(QStringLiteral("share/applications/screensavers/pendral.desktop"));
+    ExpectCheckerPasses(QStringLiteral("desktop-file-validate"), {saverPath});
+    const DesktopGroups saver = ReadDesktopEntry(saverPath);
+    const RecordTexts record =
+        ReadMetainfo(m_install.Path(QStringLiteral("share/metainfo/%1.metainfo.xml").arg(AppId))).texts;
+    const QStringList english = record.value(QString());
+    ASSERT_EQ(english.size(), 6) << english.join(u'\n').toStdString();
+
+    for (const Translation& translation : Translations) {
+        const QString language = QLatin1String(translation.language);
+        const auto& main = entry[QStringLiteral("Desktop Entry")];
+        ExpectTranslated(main, {QStringLiteral("GenericName"), QStringLiteral("Comment"), QStringLiteral("Keywords")},
+                         language);
+        EXPECT_TRUE(main.value(QStringLiteral("Keywords[%1]").arg(language)).endsWith(u';')) << translation.language;
+        for (const char* action : {"fullscreen", "nosound"})
+            ExpectTranslated(entry[QStringLiteral("Desktop Action ") + QLatin1String(action)], {QStringLiteral("Name")},
+                             language);
+        EXPECT_EQ(entry[QStringLiteral("Desktop Action fullscreen")][QStringLiteral("Name[%1]").arg(language)],
+                  QString::fromUtf8(translation.fullScreen));
+        ExpectTranslated(saver[QStringLiteral("Desktop Entry")], {QStringLiteral("Comment")}, language);
+
+        // The same elements in the same order, none of them the English.
+        const QStringList translated = record.value(language);
+        ASSERT_EQ(translated.size(), english.size()) << translation.language;
+        for (qsizetype i = 0; i < english.size(); ++i) {
+            EXPECT_EQ(translated[i].section(u':', 0, 0), english[i].section(u':', 0, 0)) << translation.language;
+            EXPECT_NE(translated[i], english[i]) << translation.language;
+        }
+    }
+    EXPECT_EQ(record.keys().size(), std::size(Translations) + 1);
+}
+
+// xscreensaver's description has no place for translations; the screen-saver
+// entry carries them, and its English is the description's first paragraph.
+TEST_F(DesktopFilesTest, ScreenSaverEntryStartsTheHackAndSaysWhatTheDescriptionSays)
+{
+    const QMap<QString, QString> saver =
+        ReadDesktopEntry(m_install.Path(QStringLiteral("share/applications/screensavers/pendral.desktop")))
+            .value(QStringLiteral("Desktop Entry"));
+    EXPECT_EQ(saver[QStringLiteral("Exec")], QStringLiteral("pendral --root"));
+    EXPECT_TRUE(QFile::exists(m_install.Path(QStringLiteral("bin/") + saver[QStringLiteral("TryExec")])));
+    EXPECT_EQ(saver[QStringLiteral("Categories")], QStringLiteral("Screensaver;"));
+
+    QString error;
+    const HackFacts hack =
+        ReadHackDescription(m_install.Path(QStringLiteral("share/xscreensaver/config/pendral.xml")), &error);
+    ASSERT_EQ(error, QString());
+    const QString description = hack.description.section(QStringLiteral("\n\n"), 0, 0).simplified();
+    EXPECT_EQ(description, saver[QStringLiteral("Comment")]);
 }
 
 } // namespace

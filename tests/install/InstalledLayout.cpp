@@ -11,10 +11,12 @@ QStringList InstalledFiles()
         QStringLiteral("bin/pendral"),
         QStringLiteral("libexec/xscreensaver/pendral"),
         QStringLiteral("share/applications/%1.desktop").arg(AppId),
+        QStringLiteral("share/applications/screensavers/pendral.desktop"),
         QStringLiteral("share/metainfo/%1.metainfo.xml").arg(AppId),
-        QStringLiteral("share/man/man1/pendral.1"),
+        QStringLiteral("share/man/man1/pendral.1.gz"),
         QStringLiteral("share/doc/pendral/README.md"),
-        QStringLiteral("share/doc/pendral/LICENSE"),
+        QStringLiteral("share/doc/pendral/changelog.gz"),
+        QStringLiteral("share/doc/pendral/copyright"),
         QStringLiteral("share/xscreensaver/config/pendral.xml"),
     };
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})

@@ -249,6 +249,31 @@ TEST_F(FullScreenSwitchTest, F11SwitchesBothWaysAndCtrlQCloses)
     }
 }
 
+// F10 opens "Ficheiro", the first menu, for the keyboard, as it moves to
+// the menu bar on the desktops the menu's layout comes from; Escape closes
+// it. Full screen has no menu bar to open.
+TEST_F(FullScreenSwitchTest, F10OpensTheFirstMenuInTheWindowOnly)
+{
+    TForm1 form({});
+    ASSERT_TRUE(ShowPlaced(form, kPlaced)) << ::testing::PrintToString(LookOf(form));
+
+    QTest::keyClick(form.windowHandle(), Qt::Key_F10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Ficheiro1->isVisible(); }, kWaitMs)) << "Ficheiro did not open";
+    EXPECT_EQ(QApplication::activePopupWidget(), form.Ficheiro1);
+    EXPECT_EQ(form.MainMenu1->activeAction(), form.Ficheiro1->menuAction());
+    QTest::keyClick(form.Ficheiro1->windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.Ficheiro1->isVisible(); }, kWaitMs)) << "Escape left it open";
+    EXPECT_EQ(LookOf(form), WindowedLook(kPlaced));
+
+    form.Fullscreen1Click();
+    ASSERT_TRUE(WaitForLook(form, FullScreenLook(form))) << ::testing::PrintToString(LookOf(form));
+    QTest::keyClick(form.windowHandle(), Qt::Key_F10);
+    Settle();
+    EXPECT_FALSE(form.Ficheiro1->isVisible());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(LookOf(form), FullScreenLook(form));
+}
+
 // A menu bar that holds the keyboard (as after a menu closed with Escape)
 // still lets the window's key handler see Escape first, also once the bar
 // is hidden in full screen.

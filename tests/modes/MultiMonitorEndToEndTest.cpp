@@ -1,6 +1,7 @@
 #include "ClockHands.h"
 #include "DesktopQueries.h"
 #include "PendralProcess.h"
+#include "Printers.h"
 #include "Screenshot.h"
 #include "Xvfb.h"
 
@@ -261,6 +262,57 @@ TEST_P(TwoMonitors, FullScreenCoversThePrimaryMonitorAndEscapeBringsTheWindowBac
     // Centred on the primary monitor, not on the seam between the two.
     EXPECT_NEAR(window.center().x(), primary.center().x(), 2);
     EXPECT_NEAR(window.center().y(), primary.center().y(), 2);
+    EXPECT_EQ(run->Terminate(), 0);
+}
+
+// "Ajuda" → "Sobre" with the pointer, as a user chooses it: the menu is
+// the program's other window, its one item the box. The box's window once
+// it is shown; empty when it did not open.
+QString OpenAboutBox(const XvfbServer& server, const QString& window)
+{
+    XdoTool(server, {"mousemove", "--window", window, "140", "9", "click", "1"});
+    QString menu;
+    const QDeadlineTimer deadline(10000);
+    while (menu.isEmpty() && !deadline.hasExpired()) {
+        for (const QString& id : XdoTool(server, {"search", "--onlyvisible", "--class", "pendral"}).split(u'\n'))
+            if (!id.isEmpty() && id != window)
+                menu = id;
+        QThread::msleep(100);
+    }
+    if (menu.isEmpty())
+        return {};
+    const QRect item = WindowGeometry(server, menu);
+    MovePointerTo(server, item.topLeft() + QPoint(30, 11));
+    XdoTool(server, {"click", "1"});
+    QString box;
+    while (box.isEmpty() && !deadline.hasExpired()) {
+        box = XdoTool(server, {"search", "--onlyvisible", "--name", "^Sobre\\.\\.\\.$"}).section(u'\n', 0, 0);
+        QThread::msleep(100);
+    }
+    return box;
+}
+
+// The box opens in the middle of the monitor the clock stands on, here
+// the one that is not the primary, never on the seam or the other monitor.
+TEST_P(TwoMonitors, TheAboutBoxOpensCentredOnTheClocksMonitor)
+{
+    auto run = Start({"nosound"});
+    const QStringList windows = WaitForWindows(server, 1);
+    ASSERT_EQ(windows.size(), 1);
+    const QString window = windows.first();
+    const QPoint onSecond = second.topLeft() + QPoint(100, 80);
+    XdoTool(server, {"windowmove", window, QString::number(onSecond.x()), QString::number(onSecond.y())});
+    const QDeadlineTimer deadline(10000);
+    while (WindowGeometry(server, window).topLeft() != onSecond && !deadline.hasExpired())
+        QThread::msleep(100);
+    ASSERT_EQ(WindowGeometry(server, window).topLeft(), onSecond);
+    QThread::msleep(500);
+
+    const QString box = OpenAboutBox(server, window);
+    ASSERT_FALSE(box.isEmpty()) << "the about box did not open";
+    const QSize size(271, 109);
+    const QPoint centred = second.topLeft() + QPoint((second.width() - size.width()) / 2, (second.height() - size.height()) / 2);
+    EXPECT_EQ(WindowGeometry(server, box), QRect(centred, size));
     EXPECT_EQ(run->Terminate(), 0);
 }
 

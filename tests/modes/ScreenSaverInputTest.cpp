@@ -89,6 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, ScreenSaverKey,
                          ::testing::Values(KeyCase{Qt::Key_Shift, true}, KeyCase{Qt::Key_Control, true},
                                            KeyCase{Qt::Key_Alt, true}, KeyCase{Qt::Key_A, true},
                                            KeyCase{Qt::Key_5, true}, KeyCase{Qt::Key_F1, true},
+                                           KeyCase{Qt::Key_F10, true}, KeyCase{Qt::Key_F11, true},
                                            KeyCase{Qt::Key_Left, true}, KeyCase{Qt::Key_Return, true},
                                            KeyCase{Qt::Key_Escape, true}, KeyCase{Qt::Key_Tab, false},
                                            KeyCase{Qt::Key_Backtab, false}));

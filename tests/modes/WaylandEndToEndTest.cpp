@@ -3,14 +3,17 @@
 #include "Printers.h"
 #include "Screenshot.h"
 #include "Weston.h"
+#include "WindowPlacement.h"
 #include "Xvfb.h"
 
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -46,6 +49,11 @@ std::string ErrorsSoFar(PendralProcess& run)
     run.Process().setReadChannel(QProcess::StandardError);
     run.Process().waitForReadyRead(500);
     return run.Process().readAllStandardError().toStdString();
+}
+
+void PrintTo(Client client, std::ostream* out)
+{
+    *out << (client == Client::Wayland ? "Wayland" : "XWayland");
 }
 
 bool KeepsRunning(PendralProcess& run)
@@ -209,43 +217,59 @@ TEST_F(UnderWeston, F11RoundTripsBringTheWindowBackToItsSizeAndPlace)
     EXPECT_EQ(run->Terminate(), 0);
 }
 
-// The about box's own colour, which nothing else on weston's desktop has
-// but the dial's face: the clock's window, with its title and menu above
-// the dial, is left out.
-QRect AboutBoxOn(const QImage& screen, const QRect& area, const QRect& clockWindow)
+// The about box as the screen shows it, found by its top edge: a black
+// line as wide as the box over a line of its own colour. The box may lie
+// over the clock's window, whose dial's face has that colour too; the
+// black above it is a run of a few pixels at most. Empty when not shown.
+QRect AboutBoxOn(const QImage& screen, const QRect& area)
 {
-    QRect box;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
+    const QSize size(271, 109);
+    const QRgb boxColour = qRgb(237, 236, 227);
+    for (int y = area.top(); y + size.height() <= area.bottom() + 1; ++y) {
+        int run = 0;   // pixels so far of box colour under black, ending at x
         for (int x = area.left(); x <= area.right(); ++x) {
-            if (screen.pixel(x, y) == qRgb(237, 236, 227) && !clockWindow.contains(x, y))
-                box |= QRect(x, y, 1, 1);
+            run = screen.pixel(x, y) == qRgb(0, 0, 0) && screen.pixel(x, y + 1) == boxColour ? run + 1 : 0;
+            if (run == size.width() - 2)
+                return QRect(QPoint(x - run, y), size);
         }
     }
-    return box;
+    return {};
 }
 
-// Wayland ignores a window's own moves: dragging the about box's picture
-// hands the move to the compositor, and the box follows the pointer.
-TEST_F(UnderWeston, DraggingTheAboutBoxsPictureMovesIt)
+class AboutBoxUnderWeston : public UnderWeston, public ::testing::WithParamInterface<Client> {
+protected:
+    // "Ajuda", the third menu, just above the dial; then its one item,
+    // chosen with the keyboard: the menu opens above the bar or below it.
+    // Where the box shows on the output; empty when it did not open.
+    QRect OpenAboutBox(const QRect& rim)
+    {
+        weston.PlacePointer(rim.topLeft() + QPoint(142, -14));
+        QThread::msleep(500);
+        XdoTool(xvfb, {"click", "1"});
+        QThread::msleep(500);
+        XdoTool(xvfb, {"key", "Down"});
+        QThread::msleep(200);
+        XdoTool(xvfb, {"key", "Return"});
+        const auto shown = [&](const QImage& s) { return !AboutBoxOn(s, output).isEmpty(); };
+        return AboutBoxOn(ScreenWhen(xvfb, shown, 10000), output);
+    }
+
+    const QRect output{QPoint(0, 0), weston.OutputSize()};
+};
+
+// Wayland, and weston's window manager for its XWayland, ignore a window's
+// own moves: dragging the about box's picture hands the move to the
+// compositor, and the box follows the pointer. Once dropped, its OK button
+// takes the next click, and opened again it shows whole on the output.
+TEST_P(AboutBoxUnderWeston, DraggingThePictureMovesIt)
 {
-    auto run = Start(Client::Wayland, {"nosound"});
-    const QRect output(QPoint(0, 0), weston.OutputSize());
+    auto run = Start(GetParam(), {"nosound"});
     const QImage shown = ScreenWhen(xvfb, [&](const QImage& s) { return GoldRim(s, output).width() > 370; });
     const QRect rim = GoldRim(shown, output);
     ASSERT_GT(rim.width(), 370) << "no clock on the output";
-    const QRect clockWindow = rim.adjusted(-12, -60, 12, 12);
 
-    // "Ajuda", the third menu, just above the dial; then its one item.
-    const QPoint help = rim.topLeft() + QPoint(142, -14);
-    weston.PlacePointer(help);
-    XdoTool(xvfb, {"click", "1"});
-    QThread::msleep(500);
-    weston.MovePointer(help + QPoint(24, 21));
-    XdoTool(xvfb, {"click", "1"});
-    const auto boxShown = [&](const QImage& s) { return AboutBoxOn(s, output, clockWindow).width() > 200; };
-    const QImage opened = ScreenWhen(xvfb, boxShown, 10000);
-    ASSERT_TRUE(boxShown(opened)) << "the about box did not open";
-    const QRect before = AboutBoxOn(opened, output, clockWindow);
+    const QRect before = OpenAboutBox(rim);
+    ASSERT_FALSE(before.isEmpty()) << "the about box did not open";
 
     // The press only once the box has the pointer, and the moves only
     // once the compositor has taken the drag.
@@ -259,13 +283,117 @@ TEST_F(UnderWeston, DraggingTheAboutBoxsPictureMovesIt)
         weston.MovePointer(picture + QPoint(step * 10, step * 8));
     }
     XdoTool(xvfb, {"mouseup", "1"});
-    const auto moved = [&](const QImage& s) { return AboutBoxOn(s, output, clockWindow).topLeft() != before.topLeft(); };
-    const QImage after = ScreenWhen(xvfb, moved, 5000);
-    const QRect now = AboutBoxOn(after, output, clockWindow);
+    // The compositor may show the last step a frame after the release.
+    const QPoint dropped = before.topLeft() + QPoint(100, 80);
+    const auto followed = [&](const QImage& s) {
+        const QRect now = AboutBoxOn(s, output);
+        return !now.isEmpty() && qAbs(now.left() - dropped.x()) <= 2 && qAbs(now.top() - dropped.y()) <= 2;
+    };
+    const QRect now = AboutBoxOn(ScreenWhen(xvfb, followed, 5000), output);
+    ASSERT_FALSE(now.isEmpty()) << "the box is gone";
     EXPECT_NEAR(now.left() - before.left(), 100, 2) << "the box did not follow the pointer";
     EXPECT_NEAR(now.top() - before.top(), 80, 2) << "the box did not follow the pointer";
-    EXPECT_EQ(now.size(), before.size());
+
+    // The compositor keeps the release that ends its move: the first
+    // click after it must still reach the box, and on OK close it.
+    weston.MovePointer(now.topLeft() + QPoint(239, 88));
+    QThread::msleep(500);
+    XdoTool(xvfb, {"click", "1"});
+    const auto closed = [&](const QImage& s) { return AboutBoxOn(s, output).isEmpty(); };
+    EXPECT_TRUE(closed(ScreenWhen(xvfb, closed, 5000))) << "the first click on OK after the drag did not close the box";
+    QThread::msleep(500);
+    EXPECT_TRUE(closed(GrabScreen(xvfb))) << "the box is still shown after the click";
+
+    // Opened again, through XWayland it asks for the place it was dropped
+    // at, where weston's manager moved it without telling it. A Wayland
+    // client cannot ask for a place: weston chooses one on the output.
+    const QRect reopened = OpenAboutBox(rim);
+    ASSERT_FALSE(reopened.isEmpty()) << "the about box did not open again";
+    if (GetParam() == Client::XWayland) {
+        EXPECT_NEAR(reopened.left(), now.left(), 2) << "the box did not open where it was dropped";
+        EXPECT_NEAR(reopened.top(), now.top(), 2) << "the box did not open where it was dropped";
+    }
     EXPECT_EQ(run->Terminate(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clients, AboutBoxUnderWeston, ::testing::Values(Client::Wayland, Client::XWayland),
+                         [](const ::testing::TestParamInfo<Client>& info) {
+                             return std::string(info.param == Client::Wayland ? "Wayland" : "XWayland");
+                         });
+
+// The placement once it passes and the manager has settled (the same twice
+// in a row), or the last one read after 10 seconds.
+Placement PlacementWhen(const QProcessEnvironment& display, const QString& window,
+                        const std::function<bool(const Placement&)>& ready)
+{
+    Placement last;
+    Placement now = PlacementOf(display, window);
+    for (const QDeadlineTimer deadline(10000); !(ready(now) && now == last) && !deadline.hasExpired();) {
+        QThread::msleep(200);
+        last = now;
+        now = PlacementOf(display, window);
+    }
+    return now;
+}
+
+// Maximised on weston's XWayland, then full screen and back: the window
+// is maximised again inside the output, frame and all, where it was.
+TEST_F(UnderWeston, LeavingFullScreenGivesTheMaximisedWindowBack)
+{
+    auto run = Start(Client::XWayland, {"nosound"});
+    const QProcessEnvironment x = weston.XWaylandClient();
+    QString window;
+    for (const QDeadlineTimer deadline(15000); window.isEmpty() && !deadline.hasExpired(); QThread::msleep(100))
+        window = ToolOutput(x, "xdotool", {"search", "--onlyvisible", "--name", "^Pendral$"}).section(u'\n', 0, 0);
+    ASSERT_FALSE(window.isEmpty()) << run->Process().readAllStandardError().toStdString();
+    PlacementWhen(x, window, [](const Placement& p) { return p.geometry.width() == 400; });
+    ToolOutput(x, "wmctrl", {"-i", "-r", window, "-b", "add,maximized_vert,maximized_horz"});
+    const QStringList maximisedState{"_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MAXIMIZED_VERT"};
+    const Placement maximised = PlacementWhen(
+        x, window, [&](const Placement& p) { return p.state == maximisedState && p.geometry.width() > 400; });
+    ASSERT_EQ(maximised.state, maximisedState) << ::testing::PrintToString(maximised);
+    const QRect output(QPoint(0, 0), weston.OutputSize());
+    ASSERT_TRUE(output.contains(maximised.geometry)) << ::testing::PrintToString(maximised);
+
+    ToolOutput(x, "xdotool", {"key", "--window", window, "F11"});
+    const Placement full = PlacementWhen(x, window, [&](const Placement& p) { return p.geometry == output; });
+    ASSERT_TRUE(full.geometry == output) << ::testing::PrintToString(full);
+    ToolOutput(x, "xdotool", {"key", "--window", window, "Escape"});
+    const Placement back = PlacementWhen(x, window, [&](const Placement& p) { return p == maximised; });
+    EXPECT_EQ(back, maximised);
+    EXPECT_TRUE(output.contains(back.geometry)) << ::testing::PrintToString(back);
+    EXPECT_EQ(run->Terminate(), 0);
+}
+
+// The visible windows named "Pendral" on weston's XWayland.
+QStringList ClockWindowsOn(const WestonServer& weston)
+{
+    return ToolOutput(weston.XWaylandClient(), "xdotool", {"search", "--onlyvisible", "--name", "^Pendral$"})
+        .split(u'\n', Qt::SkipEmptyParts);
+}
+
+// With two outputs the run on weston's XWayland gives the second a clock of
+// its own, placed past the manager: weston's manager, asked for a state on
+// such a window, failed on it and took the desktop down, the run with it.
+TEST(ScreenSaverOnTwoWestonOutputs, KeepsTheDesktopUp)
+{
+    XvfbServer xvfb(QSize(1600, 1024));
+    ASSERT_TRUE(xvfb.IsRunning());
+    WestonServer weston(xvfb, QSize(640, 480), 2);
+    ASSERT_TRUE(weston.IsRunning()) << weston.Log().toStdString();
+    QTemporaryDir folder;
+    const QString program = CopyPendralInto(folder.path());
+    ASSERT_FALSE(program.isEmpty());
+    QProcessEnvironment env = weston.XWaylandClient();
+    env.insert("ALSOFT_DRIVERS", "null");
+    PendralProcess run(program, nullptr, PendralLaunch{{"/S"}, kHalfPastThree, env});
+    const QDeadlineTimer deadline(15000);
+    while (ClockWindowsOn(weston).size() < 2 && !deadline.hasExpired())
+        QThread::msleep(100);
+    EXPECT_EQ(ClockWindowsOn(weston).size(), 2) << "no window for each output";
+    EXPECT_TRUE(KeepsRunning(run)) << "the run ended, saying: " << run.Process().readAllStandardError().toStdString()
+                                   << "\nweston: " << weston.Log().toStdString();
+    EXPECT_EQ(run.Terminate(), 0);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "PendralProcess.h"
+#include "Printers.h"
 #include "WindowManager.h"
+#include "WindowPlacement.h"
 #include "Xvfb.h"
 
 #include <QDeadlineTimer>
@@ -9,7 +11,9 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
+#include <string>
 
 // Full screen and back under real window managers, read with the tools a
 // user would use: xwininfo for where the window stands on the screen, xprop
@@ -20,52 +24,22 @@ using Kind = WindowManager::Kind;
 
 constexpr int kWaitMs = 10000;
 
-struct Placement {
-    QRect geometry;
-    QStringList state;   // _NET_WM_STATE, without the focus the manager may add
-
-    bool operator==(const Placement&) const = default;
-};
-
-void PrintTo(const Placement& p, std::ostream* out)
+// The test's own X server as the placement readers take it.
+QProcessEnvironment DisplayOf(const XvfbServer& server)
 {
-    const QRect& g = p.geometry;
-    *out << g.x() << ',' << g.y() << ' ' << g.width() << 'x' << g.height() << " ["
-         << p.state.join(u' ').toStdString() << ']';
-}
-
-// "  Absolute upper-left X:  441": the window's own area on the screen,
-// without the frame the manager put round it.
-QRect AbsoluteGeometry(const XvfbServer& server, const QString& window)
-{
-    int values[4] = {-1, -1, -1, -1};
-    const char* keys[4] = {"Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"};
-    for (const QString& line : XClientOutput(server, "xwininfo", {"-id", window}).split(u'\n')) {
-        for (int i = 0; i < 4; ++i) {
-            if (line.trimmed().startsWith(QLatin1String(keys[i])))
-                values[i] = line.section(u':', 1).trimmed().toInt();
-        }
-    }
-    return QRect(values[0], values[1], values[2], values[3]);
-}
-
-// "_NET_WM_STATE(ATOM) = _NET_WM_STATE_MAXIMIZED_VERT, ..." or, with no
-// state, "_NET_WM_STATE(ATOM) =" or "_NET_WM_STATE:  not found.".
-QStringList NetWmState(const XvfbServer& server, const QString& window)
-{
-    const QString answer = XClientOutput(server, "xprop", {"-id", window, "_NET_WM_STATE"});
-    QStringList state;
-    if (answer.contains(u'='))
-        for (const QString& atom : answer.section(u'=', 1).split(u',', Qt::SkipEmptyParts))
-            if (atom.trimmed() != QLatin1String("_NET_WM_STATE_FOCUSED"))
-                state += atom.trimmed();
-    state.sort();
-    return state;
+    QProcessEnvironment display;
+    display.insert("DISPLAY", server.Display());
+    return display;
 }
 
 Placement PlacementOf(const XvfbServer& server, const QString& window)
 {
-    return Placement{AbsoluteGeometry(server, window), NetWmState(server, window)};
+    return PlacementOf(DisplayOf(server), window);
+}
+
+QRect AbsoluteGeometry(const XvfbServer& server, const QString& window)
+{
+    return PlacementOf(server, window).geometry;
 }
 
 bool HasFrame(const XvfbServer& server, const QString& window)
@@ -119,13 +93,11 @@ void Key(const XvfbServer& server, const QString& keys)
     XdoTool(server, {"key", keys});
 }
 
-// Opens a menu of the menu bar with the pointer, as a user does, and waits
-// for it: the program's other window on the screen (a menu carries the
-// program's class but no name of its own). Empty when it did not open.
-// "Ficheiro" takes the bar's first 60 pixels; "Opções" follows.
-QString OpenMenu(const XvfbServer& server, const QString& window, int x)
+// Waits for a menu of the window to open: the program's other window on
+// the screen (a menu carries the program's class but no name of its own).
+// Empty when none opened.
+QString WaitForMenu(const XvfbServer& server, const QString& window)
 {
-    XdoTool(server, {"mousemove", "--window", window, QString::number(x), "9", "click", "1"});
     const QDeadlineTimer deadline(kWaitMs);
     while (!deadline.hasExpired()) {
         for (const QString& id : XdoTool(server, {"search", "--onlyvisible", "--class", "pendral"}).split(u'\n'))
@@ -134,6 +106,14 @@ QString OpenMenu(const XvfbServer& server, const QString& window, int x)
         QThread::msleep(100);
     }
     return {};
+}
+
+// Opens a menu of the menu bar with the pointer, as a user does, and waits
+// for it. "Ficheiro" takes the bar's first 60 pixels; "Opções" follows.
+QString OpenMenu(const XvfbServer& server, const QString& window, int x)
+{
+    XdoTool(server, {"mousemove", "--window", window, QString::number(x), "9", "click", "1"});
+    return WaitForMenu(server, window);
 }
 
 QString OpenOptionsMenu(const XvfbServer& server, const QString& window)
@@ -243,7 +223,7 @@ TEST_P(WindowManagerEndToEnd, AMaximisedWindowComesBackMaximisedAndThenAsItWas)
     XClientOutput(server, "wmctrl", {"-i", "-r", window, "-b", "add,maximized_vert,maximized_horz"});
     const QStringList maximisedState{"_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MAXIMIZED_VERT"};
     const QDeadlineTimer deadline(kWaitMs);
-    while (NetWmState(server, window) != maximisedState && !deadline.hasExpired())
+    while (PlacementOf(server, window).state != maximisedState && !deadline.hasExpired())
         QThread::msleep(100);
     const Placement maximised = SettledPlacement(server, window);
     ASSERT_EQ(maximised.state, maximisedState);
@@ -256,6 +236,39 @@ TEST_P(WindowManagerEndToEnd, AMaximisedWindowComesBackMaximisedAndThenAsItWas)
 
     XClientOutput(server, "wmctrl", {"-i", "-r", window, "-b", "remove,maximized_vert,maximized_horz"});
     EXPECT_TRUE(ComesBackTo(server, window, windowed)) << "un-maximised";
+    EXPECT_EQ(run.Terminate(), 0);
+}
+
+// The manager dies while the clock is full screen, Escape brings the window
+// back with nobody to manage it, and a manager is started again: the window
+// carries no state that says more than it is, so the new manager frames it
+// at its own size instead of making it full screen again.
+TEST_P(WindowManagerEndToEnd, AManagerStartedAfterOneDiedInFullScreenFindsTheWindowAsItIs)
+{
+    PendralProcess run(program, &server, PendralLaunch{{"nosound"}, {}, {}});
+    const QString window = StartClock(run);
+    ASSERT_FALSE(window.isEmpty());
+    const Placement windowed = SettledPlacement(server, window);
+    Key(server, "F11");
+    ASSERT_TRUE(WaitForFullScreen(server, window)) << ::testing::PrintToString(PlacementOf(server, window));
+
+    manager->Kill();
+    Key(server, "Escape");
+    const QDeadlineTimer deadline(kWaitMs);
+    while (AbsoluteGeometry(server, window).size() != windowed.geometry.size() && !deadline.hasExpired())
+        QThread::msleep(100);
+    ASSERT_EQ(AbsoluteGeometry(server, window).size(), windowed.geometry.size());
+    EXPECT_EQ(PlacementOf(server, window).state, QStringList()) << "a state left on the window";
+
+    manager = std::make_unique<WindowManager>(server, GetParam());
+    ASSERT_TRUE(manager->IsManaging()) << manager->Log().toStdString();
+    const QDeadlineTimer framed(kWaitMs);
+    while (!HasFrame(server, window) && !framed.hasExpired())
+        QThread::msleep(100);
+    const Placement managed = SettledPlacement(server, window);
+    EXPECT_EQ(managed.geometry.size(), windowed.geometry.size()) << ::testing::PrintToString(managed);
+    EXPECT_EQ(managed.state, QStringList()) << ::testing::PrintToString(managed);
+    EXPECT_TRUE(HasFrame(server, window));
     EXPECT_EQ(run.Terminate(), 0);
 }
 
@@ -284,9 +297,149 @@ TEST_P(WindowManagerEndToEnd, SairEndsTheProcessPromptly)
     EXPECT_LT(ended, 1000);
 }
 
+// F10 opens "Ficheiro" for the keyboard, whose first item, "Sair", Down
+// and Return then choose.
+TEST_P(WindowManagerEndToEnd, F10OpensFicheiroForTheKeyboard)
+{
+    PendralProcess run(program, &server, PendralLaunch{{"nosound"}, {}, {}});
+    const QString window = StartClock(run);
+    ASSERT_FALSE(window.isEmpty());
+    SettledPlacement(server, window);
+    Key(server, "F10");
+    const QString menu = WaitForMenu(server, window);
+    ASSERT_FALSE(menu.isEmpty()) << "F10 opened no menu";
+    EXPECT_LT(AbsoluteGeometry(server, menu).left() - AbsoluteGeometry(server, window).left(), 40)
+        << "not the first menu";
+    Key(server, "Down");
+    QThread::msleep(200);
+    Key(server, "Return");
+    EXPECT_EQ(run.WaitForExit(kWaitMs), 0);
+}
+
+// Whether done() comes true before the wait is over.
+bool Eventually(const std::function<bool()>& done)
+{
+    const QDeadlineTimer deadline(kWaitMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+// The about box's window while it is shown, else empty.
+QString AboutBox(const XvfbServer& server)
+{
+    return XdoTool(server, {"search", "--onlyvisible", "--name", "^Sobre\\.\\.\\.$"}).section(u'\n', 0, 0);
+}
+
+// "Ajuda" → its one item; the about box's window once shown, else empty.
+QString OpenAboutBox(const XvfbServer& server, const QString& window)
+{
+    const QString menu = OpenMenu(server, window, 140);
+    if (menu.isEmpty())
+        return {};
+    PointAtFirstItem(server, menu);
+    XdoTool(server, {"click", "1"});
+    QString box;
+    Eventually([&] { return !(box = AboutBox(server)).isEmpty(); });
+    return box;
+}
+
+void MovePointer(const XvfbServer& server, QPoint to)
+{
+    XdoTool(server, {"mousemove", QString::number(to.x()), QString::number(to.y())});
+}
+
+// The box asks the manager to move it: dragged by its picture it follows
+// the pointer, and the press the manager took over leaves nothing held,
+// so the first click on OK closes it. Opened again, it stands where it
+// was dropped.
+TEST_P(WindowManagerEndToEnd, DraggingTheAboutBoxsPictureMovesIt)
+{
+    PendralProcess run(program, &server, PendralLaunch{{"nosound"}, {}, {}});
+    const QString window = StartClock(run);
+    ASSERT_FALSE(window.isEmpty());
+    SettledPlacement(server, window);
+    const QString box = OpenAboutBox(server, window);
+    ASSERT_FALSE(box.isEmpty()) << "the about box did not open";
+    const QRect before = SettledPlacement(server, box).geometry;
+
+    const QPoint picture = before.topLeft() + QPoint(22, 21);
+    MovePointer(server, picture);
+    QThread::msleep(300);
+    XdoTool(server, {"mousedown", "1"});
+    QThread::msleep(300);
+    for (int step = 1; step <= 10; ++step) {
+        MovePointer(server, picture + QPoint(step * 10, step * 8));
+        QThread::msleep(30);
+    }
+    XdoTool(server, {"mouseup", "1"});
+    const QRect after = before.translated(100, 80);
+    EXPECT_TRUE(Eventually([&] { return AbsoluteGeometry(server, box) == after; }))
+        << "the box did not follow the pointer: " << ::testing::PrintToString(PlacementOf(server, box));
+
+    MovePointer(server, AbsoluteGeometry(server, box).topLeft() + QPoint(239, 88));
+    QThread::msleep(300);
+    XdoTool(server, {"click", "1"});
+    EXPECT_TRUE(Eventually([&] { return AboutBox(server).isEmpty(); })) << "the first click on OK left the box open";
+
+    const QString reopened = OpenAboutBox(server, window);
+    ASSERT_FALSE(reopened.isEmpty()) << "the about box did not open again";
+    EXPECT_EQ(SettledPlacement(server, reopened).geometry, after) << "the box did not open where it was dropped";
+    EXPECT_EQ(run.Terminate(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Managers, WindowManagerEndToEnd, ::testing::Values(Kind::Openbox, Kind::Xfwm4),
                          [](const ::testing::TestParamInfo<Kind>& info) {
                              return std::string(WindowManager::Name(info.param));
                          });
+
+struct FullScreenStart {
+    Kind kind;
+    QStringList args;
+};
+
+void PrintTo(const FullScreenStart& start, std::ostream* out)
+{
+    *out << WindowManager::Name(start.kind) << ' ' << start.args.join(u' ').toStdString();
+}
+
+class StartedFullScreen : public ::testing::TestWithParam<FullScreenStart> {};
+
+// Started full screen, the window covers the screen exactly and stays so
+// once the manager has settled: awesome, asked before the window is mapped,
+// puts it under its top bar, the bottom off the screen.
+TEST_P(StartedFullScreen, CoversTheScreenExactly)
+{
+    XvfbServer server(QSize(1280, 1024));
+    ASSERT_TRUE(server.IsRunning());
+    WindowManager manager(server, GetParam().kind);
+    ASSERT_TRUE(manager.IsManaging()) << manager.Log().toStdString();
+    QTemporaryDir folder;
+    const QString program = CopyPendralInto(folder.path());
+    ASSERT_FALSE(program.isEmpty());
+    QProcessEnvironment silentDevice;
+    silentDevice.insert("ALSOFT_DRIVERS", "null");
+    PendralProcess run(program, &server, PendralLaunch{GetParam().args, {}, silentDevice});
+    const QString window = run.WaitForWindow(40000);
+    ASSERT_FALSE(window.isEmpty()) << run.Process().readAllStandardError().toStdString();
+
+    EXPECT_TRUE(WaitForFullScreen(server, window)) << ::testing::PrintToString(PlacementOf(server, window));
+    const Placement settled = SettledPlacement(server, window);
+    EXPECT_TRUE(settled.geometry == QRect(QPoint(0, 0), server.Size())) << ::testing::PrintToString(settled);
+    EXPECT_EQ(run.Terminate(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Managers, StartedFullScreen,
+    ::testing::Values(FullScreenStart{Kind::Awesome, {"fullscreen"}}, FullScreenStart{Kind::Awesome, {"/S"}},
+                      FullScreenStart{Kind::Openbox, {"fullscreen"}}, FullScreenStart{Kind::Openbox, {"/S"}},
+                      FullScreenStart{Kind::Xfwm4, {"fullscreen"}}, FullScreenStart{Kind::Xfwm4, {"/S"}}),
+    [](const ::testing::TestParamInfo<FullScreenStart>& info) {
+        return std::string(WindowManager::Name(info.param.kind))
+            + (info.param.args.first() == "/S" ? "_ScreenSaver" : "_FullScreen");
+    });
 
 } // namespace

@@ -6,15 +6,21 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <optional>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -151,6 +157,73 @@ TEST_F(IniFileWriteFailureTest, RunningOutOfRoomKeepsTheOldFile)
     EXPECT_EQ(failure, UnableToWrite(IniPath()));
     EXPECT_EQ(ReadBytes(IniPath()), big);
     EXPECT_EQ(FolderEntries(Folder()), QStringList{"pendral.ini"});
+}
+
+// A full file system of its own: a 64 KiB tmpfs on a temporary folder, in
+// a mount namespace of this thread's own, so nothing outside the test sees
+// it. Only root may make one; Problem() says why not otherwise.
+class FullTmpfs {
+public:
+    FullTmpfs()
+    {
+        if (!m_folder.isValid()) {
+            m_problem = "no temporary folder";
+            return;
+        }
+        // Without the private root the mount would reach the machine's own
+        // namespace through a shared one.
+        if (unshare(CLONE_NEWNS) != 0)
+            Fail("unshare(CLONE_NEWNS)");
+        else if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            Fail("making / private");
+        else if (mount("pendral-test", Path().toLocal8Bit().constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0)
+            Fail("mount tmpfs");
+        else
+            m_mounted = true;
+    }
+    ~FullTmpfs()
+    {
+        if (m_mounted)
+            umount2(Path().toLocal8Bit().constData(), MNT_DETACH);
+    }
+    QString Path() const { return m_folder.path(); }
+    const std::string& Problem() const { return m_problem; }
+
+    // Fills what room is left with one file, as dd does, so that the next
+    // write of any size fails.
+    bool FillUp() const
+    {
+        QFile filler(QDir(Path()).filePath("filler"));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return false;
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size()) {
+        }
+        return filler.error() == QFileDevice::ResourceError;
+    }
+
+private:
+    void Fail(const char* step) { m_problem = std::string(step) + ": " + std::strerror(errno); }
+
+    QTemporaryDir m_folder;
+    bool m_mounted = false;
+    std::string m_problem;
+};
+
+// A disk that is full when the setting is written: the write fails with the
+// file's name and the old file stays byte for byte, never emptied.
+TEST(IniFileOnAFullDisk, KeepsTheOldFileAndSaysSo)
+{
+    const FullTmpfs disk;
+    if (!disk.Problem().empty())
+        GTEST_SKIP() << "no private tmpfs can be made here (it takes root): " << disk.Problem();
+    const QString path = QDir(disk.Path()).filePath("pendral.ini");
+    ASSERT_TRUE(WriteBytes(path, OldContent));
+    ASSERT_TRUE(disk.FillUp()) << "the tmpfs did not fill up";
+
+    EXPECT_EQ(WriteFailure(path), UnableToWrite(path));
+    EXPECT_EQ(ReadBytes(path), OldContent);
+    EXPECT_EQ(FolderEntries(disk.Path()), (QStringList{"filler", "pendral.ini"}));
 }
 
 // The error box the user sees: the message, with the period the box adds.

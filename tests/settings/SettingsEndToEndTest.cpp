@@ -11,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -32,6 +33,25 @@ QProcessEnvironment SilentSound()
     QProcessEnvironment env;
     env.insert("ALSOFT_DRIVERS", "null");
     return env;
+}
+
+struct FileIdentity {
+    ino_t inode = 0;
+    timespec modified {};
+    uid_t owner = 0;
+    bool operator==(const FileIdentity& other) const
+    {
+        return inode == other.inode && modified.tv_sec == other.modified.tv_sec
+               && modified.tv_nsec == other.modified.tv_nsec && owner == other.owner;
+    }
+};
+
+FileIdentity IdentityOf(const QString& path)
+{
+    struct stat info {};
+    if (lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {info.st_ino, info.st_mtim, info.st_uid};
 }
 
 class SettingsEndToEnd : public ::testing::Test {
@@ -116,9 +136,10 @@ TEST_F(SettingsEndToEnd, AnyOtherIntegerIsStoredBackAsOne)
     EXPECT_EQ(StoredValue(), QByteArray("1"));
 }
 
-// The write at exit fails: the error box comes up, the program still ends
-// normally once it is dismissed, the old file stays, and the next start
-// reads the old value (it stores "0" again, where the default would be "1").
+// The write at exit fails: the error box comes up after the user's own
+// close (Ctrl+Q), the program still ends normally once it is dismissed, the
+// old file stays, and the next start reads the old value (it stores "0"
+// again, where the default would be "1").
 TEST_F(SettingsEndToEnd, AFolderItMayNotWriteToShowsTheErrorAndKeepsTheFile)
 {
     const QByteArray old = "[geral]\nsom=0\n[outra]\nx=1\n";
@@ -138,7 +159,7 @@ TEST_F(SettingsEndToEnd, AFolderItMayNotWriteToShowsTheErrorAndKeepsTheFile)
         PendralProcess run(command.program, &Server(), PendralLaunch{command.args, {}, SilentSound()});
         const QString mainWindow = run.WaitForWindow();
         ASSERT_FALSE(mainWindow.isEmpty());
-        kill(static_cast<pid_t>(run.Process().processId()), SIGTERM);
+        XdoTool(Server(), {"key", "--window", mainWindow, "ctrl+q"});
 
         const QString box = WaitForOtherWindow(Server(), mainWindow);
         ASSERT_FALSE(box.isEmpty()) << "no error box";
@@ -216,17 +237,104 @@ TEST_F(SettingsEndToEnd, APortableCopyKeepsItsFileBesideItself)
     EXPECT_FALSE(QFile::exists(home.Path() + "/.config/pendral"));
 }
 
+// Unticks or ticks "Som" as a user does: "Opções" opened with the pointer
+// ("Ficheiro" takes the bar's first 60 pixels), then its last item, "Som",
+// chosen with the keys. Returns once the choice is sent.
+void ToggleSom(const XvfbServer& server, const QString& window)
+{
+    XdoTool(server, {"mousemove", "--window", window, "85", "9", "click", "1"});
+    const QDeadlineTimer deadline(10000);
+    while (XdoTool(server, {"search", "--onlyvisible", "--class", "pendral"}).split('\n', Qt::SkipEmptyParts).size() < 2
+           && !deadline.hasExpired())
+        QThread::msleep(50);
+    XdoTool(server, {"key", "Up"});
+    QThread::msleep(100);
+    XdoTool(server, {"key", "Return"});
+}
+
+// The file as it stands within ms of now; what it last held when it never
+// came to hold expected.
+QByteArray WithinMs(int ms, const QString& path, const QByteArray& expected)
+{
+    const QDeadlineTimer deadline(ms);
+    QByteArray bytes = ReadBytes(path);
+    while (bytes != expected && !deadline.hasExpired()) {
+        QThread::msleep(2);
+        bytes = ReadBytes(path);
+    }
+    return bytes;
+}
+
+// "Som" toggled: the file says so within 100 ms, and a run killed right
+// after (as a lost compositor, a crash or the power would end it) has lost
+// nothing. Nothing is written at any other moment: not at the start, not
+// with the seconds, only at the toggles.
+TEST_F(SettingsEndToEnd, ToggledSomIsStoredAtOnceAndSurvivesAKill)
+{
+    PendralProcess run(Program(), &Server(), PendralLaunch{{}, {}, SilentSound()});
+    const QString window = run.WaitForWindow();
+    ASSERT_FALSE(window.isEmpty());
+    QThread::msleep(1200);
+    EXPECT_EQ(FolderEntries(Folder()), QStringList{"pendral"}) << "written before any toggle";
+
+    ToggleSom(Server(), window);
+    EXPECT_EQ(WithinMs(100, IniPath(), "[geral]\nsom=0\n"), QByteArray("[geral]\nsom=0\n"));
+    const FileIdentity stored = IdentityOf(IniPath());
+    QThread::msleep(1200);
+    EXPECT_EQ(IdentityOf(IniPath()), stored) << "written again without a toggle";
+
+    ToggleSom(Server(), window);
+    EXPECT_EQ(WithinMs(100, IniPath(), "[geral]\nsom=1\n"), QByteArray("[geral]\nsom=1\n"));
+    run.Process().kill();
+    ASSERT_TRUE(run.Process().waitForFinished(10000));
+    EXPECT_EQ(ReadBytes(IniPath()), QByteArray("[geral]\nsom=1\n"));
+    EXPECT_EQ(FolderEntries(Folder()), (QStringList{"pendral", "pendral.ini"}));
+}
+
+// Root runs a user's portable copy: root's setting goes to root's own
+// configuration folder and the user's folder is left as it was. A file of
+// root's there all the same (mode 644, as a run as root used to leave it)
+// does not stop the user: the user's exit replaces it, and it is theirs.
+TEST_F(SettingsEndToEnd, RootsRunLeavesTheUsersCopyForTheUserToStore)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "takes root and another user";
+    const RunnersHome home;
+    ASSERT_TRUE(home.IsReady());
+    ASSERT_TRUE(GiveToRunner(Folder()));
+    const ScopedPermissions open(Folder(), ReadOnlyFolder | QFileDevice::WriteOwner);
+
+    const QTemporaryDir rootsConfig;
+    QProcessEnvironment env = SilentSound();
+    env.insert("XDG_CONFIG_HOME", rootsConfig.path());
+    {
+        PendralProcess run(Program(), &Server(), PendralLaunch{{"nosound"}, {}, env});
+        ASSERT_FALSE(run.WaitForWindow().isEmpty());
+        ASSERT_EQ(run.Terminate(), 0);
+    }
+    EXPECT_EQ(ReadBytes(rootsConfig.filePath("pendral/pendral.ini")), QByteArray("[geral]\nsom=0\n"));
+    EXPECT_EQ(FolderEntries(Folder()), QStringList{"pendral"});
+
+    ASSERT_TRUE(WriteBytes(IniPath(), "[geral]\nsom=1\n"));
+    ASSERT_TRUE(QFile::setPermissions(IniPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                     | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ASSERT_EQ(RunOnceAsRunner({"nosound"}, home.Path()), 0);
+    EXPECT_EQ(ReadBytes(IniPath()), QByteArray("[geral]\nsom=0\n"));
+    EXPECT_EQ(QFileInfo(IniPath()).ownerId(), QFileInfo(Folder()).ownerId());
+    EXPECT_EQ(FolderEntries(Folder()), (QStringList{"pendral", "pendral.ini"}));
+}
+
 bool IsFifo(const QString& path)
 {
     struct stat info {};
     return lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISFIFO(info.st_mode);
 }
 
-// Closes the run as a session would and expects the write error's box: it
-// must come up, and the program ends normally once it is dismissed.
+// Closes the run as its user would (Ctrl+Q) and expects the write error's
+// box: it must come up, and the program ends normally once it is dismissed.
 void ExpectErrorBoxAtExit(PendralProcess& run, const XvfbServer& server, const QString& mainWindow)
 {
-    kill(static_cast<pid_t>(run.Process().processId()), SIGTERM);
+    XdoTool(server, {"key", "--window", mainWindow, "ctrl+q"});
     const QString box = WaitForOtherWindow(server, mainWindow);
     ASSERT_FALSE(box.isEmpty()) << "no error box";
     XdoTool(server, {"windowfocus", "--sync", box});
@@ -360,25 +468,6 @@ TEST_F(SettingsEndToEnd, AProgramFolderTooLongToNameUsesTheUsersConfigFolder)
 // ---- The program installed system-wide ----
 
 // The file's identity on disk: a replace gives it a new inode.
-struct FileIdentity {
-    ino_t inode = 0;
-    timespec modified {};
-    uid_t owner = 0;
-    bool operator==(const FileIdentity& other) const
-    {
-        return inode == other.inode && modified.tv_sec == other.modified.tv_sec
-               && modified.tv_nsec == other.modified.tv_nsec && owner == other.owner;
-    }
-};
-
-FileIdentity IdentityOf(const QString& path)
-{
-    struct stat info {};
-    if (lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return {};
-    return {info.st_ino, info.st_mtim, info.st_uid};
-}
-
 enum class User { Root, Nobody };
 
 const char* NameOf(User user)
@@ -436,6 +525,27 @@ private:
     XvfbServer m_server;
     StagedInstall m_install{PENDRAL_INSTALL_PREFIX};
 };
+
+// `cmake --install build --prefix ~/.local`: the program under the user's
+// own prefix, with its menu entry, icons and record in the share/ beside
+// its bin/, counts as installed there too. Its setting goes to the user's
+// configuration folder, never beside it in bin/.
+TEST(PerUserInstallEndToEnd, KeepsTheSettingInTheUsersConfigFolder)
+{
+    const QTemporaryDir home;
+    const StagedInstall install(home.path() + "/.local");
+    ASSERT_TRUE(install.Problem().isEmpty()) << install.Problem().toStdString();
+    const XvfbServer server;
+    ASSERT_TRUE(server.IsRunning());
+    QProcessEnvironment env = SilentSound();
+    env.insert("HOME", install.Root() + home.path());
+    env.insert("XDG_CONFIG_HOME", "");
+    PendralProcess run(install.Path("bin/pendral"), &server, PendralLaunch{{"nosound"}, {}, env});
+    ASSERT_FALSE(run.WaitForWindow().isEmpty());
+    ASSERT_EQ(run.Terminate(), 0);
+    EXPECT_EQ(ReadBytes(install.Root() + home.path() + "/.config/pendral/pendral.ini"), QByteArray("[geral]\nsom=0\n"));
+    EXPECT_EQ(FolderEntries(install.Path("bin")), QStringList{"pendral"});
+}
 
 // Root runs the installed program once: its setting goes to root's own
 // configuration folder, not beside the program, where every user would

@@ -144,6 +144,27 @@ TEST(IsInstalledFolder, KnowsTheFoldersOfInstalledSoftware)
     }
 }
 
+// A bin folder with an install's files in the share/ beside it counts as
+// installed wherever it stands; with any of them missing it is a copy.
+TEST(IsInstalledFolder, KnowsAnInstallUnderAnyPrefixByWhatItPutBeside)
+{
+    const QStringList installed = {"share/applications/org.example.Pendral.desktop",
+                                   "share/metainfo/org.example.Pendral.metainfo.xml",
+                                   "share/icons/hicolor/48x48/apps/pendral.png"};
+    for (int left = -1; left < installed.size(); ++left) {
+        SCOPED_TRACE(left < 0 ? "everything" : "without " + installed[left].toStdString());
+        const QTemporaryDir prefix;
+        ASSERT_TRUE(QDir().mkpath(prefix.filePath("bin")));
+        for (int i = 0; i < installed.size(); ++i) {
+            if (i == left)
+                continue;
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(prefix.filePath(installed[i])).absolutePath()));
+            ASSERT_TRUE(WriteBytes(prefix.filePath(installed[i]), "x"));
+        }
+        EXPECT_EQ(IsInstalledFolder(prefix.filePath("bin")), left < 0);
+    }
+}
+
 // Who owns the program's folder. The tests that need another owner than
 // the runner run only as root, whose runner is user nobody.
 enum class Owner { Runner, Root };
@@ -233,6 +254,28 @@ TEST_F(SettingsLocationForTest, ChoosesByTheProgramsFolderAndWhoRunsIt)
         const SettingsLocation location = SettingsLocationFor(folder);
         EXPECT_EQ(location.File, c.choice == Choice::Beside ? beside : UserFile());
         EXPECT_EQ(location.StartingFile, c.choice == Choice::UserFileFromBeside ? beside : QString());
+    }
+}
+
+// Root running a copy in a folder another user owns keeps root's own file,
+// starting from the one beside the copy, as for an installed program: a
+// file root made there would be left in the user's way.
+TEST_F(SettingsLocationForTest, RootRunningAnotherUsersCopyKeepsItsOwnFile)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "runs as root in a folder of user nobody's";
+    for (const bool withFile : {false, true}) {
+        SCOPED_TRACE(withFile ? "the user's file beside the copy" : "nothing beside the copy");
+        const QString folder = PathOf(withFile ? "with" : "without");
+        ASSERT_TRUE(QDir().mkdir(folder));
+        if (withFile) {
+            ASSERT_TRUE(MakeFile(SettingsPath(folder)));
+        }
+        ASSERT_TRUE(GiveToRunner(folder));
+
+        const SettingsLocation location = SettingsLocationFor(folder);
+        EXPECT_EQ(location.File, UserFile());
+        EXPECT_EQ(location.StartingFile, SettingsPath(folder));
     }
 }
 

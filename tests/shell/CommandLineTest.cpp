@@ -99,7 +99,7 @@ void PrintTo(const InfoCase& c, std::ostream* out) { *out << ::testing::PrintToS
 
 class InfoRequestTest : public ::testing::TestWithParam<InfoCase> {};
 
-// Only a whole "--help" or "--version" counts, wherever it stands, the
+// Only a whole "--help", "-h" or "--version" counts, wherever it stands, the
 // first of them winning; texts that merely hold them, other spellings and
 // the clock's own switches are no request.
 TEST_P(InfoRequestTest, CountsOnlyWholeArguments)
@@ -111,6 +111,8 @@ TEST_P(InfoRequestTest, CountsOnlyWholeArguments)
 INSTANTIATE_TEST_SUITE_P(Cases, InfoRequestTest, ::testing::Values(
     InfoCase{"NoArguments", {}, InfoRequest::None},
     InfoCase{"Help", {"--help"}, InfoRequest::Help},
+    InfoCase{"ShortHelp", {"nosound", "-h"}, InfoRequest::Help},
+    InfoCase{"ShortHelpFirstWins", {"-h", "--version"}, InfoRequest::Help},
     InfoCase{"Version", {"--version"}, InfoRequest::Version},
     InfoCase{"VersionAfterASwitch", {"nosound", "--version"}, InfoRequest::Version},
     InfoCase{"HelpAfterTheScreenSaver", {"/S", "--help"}, InfoRequest::Help},
@@ -119,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, InfoRequestTest, ::testing::Values(
     InfoCase{"HelpWithMore", {"--helpx"}, InfoRequest::None},
     InfoCase{"VersionAfterMore", {"x--version"}, InfoRequest::None},
     InfoCase{"HelpUpperCase", {"--HELP"}, InfoRequest::None},
-    InfoCase{"OtherSpellings", {"-help", "-version", "-h", "-v"}, InfoRequest::None},
+    InfoCase{"OtherSpellings", {"-help", "-version", "-H", "-hx", "-v"}, InfoRequest::None},
     InfoCase{"TheClocksOwnSwitches", {"nosound", "fullscreen", "/S", "--root", "--window-id", "42"}, InfoRequest::None}),
     CaseName<InfoCase>);
 

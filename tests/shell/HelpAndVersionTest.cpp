@@ -97,6 +97,24 @@ TEST_F(HelpAndVersionTest, HelpPrintsTheUsageOfEveryArgument)
     }
 }
 
+// "-h" is "--help"; the text says where the setting goes for an installed
+// program and for a copy, and when it is stored.
+TEST_F(HelpAndVersionTest, ShortHelpAnswersAsHelpAndSaysWhereTheSettingGoes)
+{
+    const Answer help = Ask(Program(), {"--help"});
+    const Answer shortHelp = Ask(Program(), {"-h"});
+    EXPECT_EQ(shortHelp.exitCode, 0);
+    EXPECT_EQ(shortHelp.out, help.out);
+    EXPECT_EQ(shortHelp.err, QByteArray());
+    EXPECT_EQ(shortHelp.leftBehind, QStringList());
+    const QString text = QString::fromLocal8Bit(help.out).simplified();
+    for (const char* says : {"stored when \"Som\" is toggled and when the clock ends",
+                             "An installed program (under any prefix, ~/.local too) keeps it in the configuration "
+                             "folder of the user who runs it, root's included",
+                             "Any other copy keeps pendral.ini beside the program file"})
+        EXPECT_TRUE(text.contains(QLatin1String(says))) << says;
+}
+
 TEST_F(HelpAndVersionTest, VersionPrintsTheProgramFilesVersion)
 {
     ASSERT_EQ(GetFileVersionLongOf(Program()), QString("1.0.3.51"));

@@ -95,8 +95,9 @@ TEST_F(MainWindowTest, AFrameThatRaisesLeavesTheClockRunning)
         return LocalTimeOfDay();
     };
     // Three frames take between two and three seconds, by where the first
-    // change of second falls; the bound only ends a clock that stopped.
-    QTimer::singleShot(4500, qApp, end);
+    // change of second falls; the bound only ends a clock that stopped. It
+    // goes with the window, so it cannot end a later test's event loop.
+    QTimer::singleShot(4500, &form, end);
     QApplication::exec();
     EXPECT_GE(frames, 3) << "the clock stopped at the frame that raised";
     EXPECT_TRUE(form.Timer1->isActive());
@@ -108,7 +109,7 @@ TEST_F(MainWindowTest, SairClosesTheWindowAndEndsTheEventLoop)
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     QTimer::singleShot(0, form.Sair1, &QAction::trigger);
-    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(2); });
+    QTimer::singleShot(5000, &form, [] { QCoreApplication::exit(2); });
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_FALSE(form.isVisible());
 }

@@ -1,15 +1,21 @@
 #include "DesktopQueries.h"
+#include "Files.h"
 #include "PendralProcess.h"
+#include "Printers.h"
 #include "Unprivileged.h"
 #include "Xvfb.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <optional>
 #include <ostream>
 
@@ -30,37 +36,171 @@ struct CopyOnServer {
     bool IsReady() const { return server.IsRunning() && !program.isEmpty(); }
 };
 
-// A session logout sends SIGTERM; the settings cannot be written beside the
-// program, so the error box comes up after the window has gone. When the
-// session goes on to end the program (Ctrl+C in a terminal here), the box is
-// answered and the program ends as it always does, with exit code 0.
-TEST(SignalEndToEndTest, ASignalAnswersTheErrorBoxAtExit)
+// A copy of the user's own in a folder they may write to, run as the user.
+struct UsersCopy : CopyOnServer {
+    UsersCopy() { given = GiveToRunner(folder.path()); }
+    bool given = false;
+    bool IsReady() const { return CopyOnServer::IsReady() && given; }
+};
+
+// Whether the runner is really kept out of the folder: root is only when
+// the test can give root up.
+::testing::AssertionResult Binds(const QString& folder)
 {
-    CopyOnServer copy;
+    const UnprivilegedScope probe;
+    if (!probe.Problem().isEmpty())
+        return ::testing::AssertionFailure() << "cannot give up root: " << probe.Problem().toStdString();
+    if (CanCreateFileIn(folder))
+        return ::testing::AssertionFailure() << "the folder is still writable";
+    return ::testing::AssertionSuccess();
+}
+
+// A close the user asked for in the window (Ctrl+Q) shows the write's error
+// in its box and waits for the answer; a signal that comes while it waits
+// answers it, and the program ends as it always does, with exit code 0.
+TEST(SignalEndToEndTest, TheUsersCloseShowsTheBoxAndASignalAnswersIt)
+{
+    UsersCopy copy;
     ASSERT_TRUE(copy.IsReady());
-    // The user's own copy in a folder they made read-only: an installed
-    // program would keep the setting in their configuration folder instead.
-    ASSERT_TRUE(GiveToRunner(copy.folder.path()));
     const ScopedPermissions readOnly(copy.folder.path(), ReadOnlyFolder);
-    {
-        const UnprivilegedScope probe;
-        if (!probe.Problem().isEmpty())
-            GTEST_SKIP() << "cannot give up root to make the folder bind: " << probe.Problem().toStdString();
-        ASSERT_FALSE(CanCreateFileIn(copy.folder.path())) << "the folder is still writable";
-    }
+    if (const auto binds = Binds(copy.folder.path()); !binds)
+        GTEST_SKIP() << binds.message();
     const Command command = Unprivileged(copy.program, {});
     PendralProcess run(command.program, &copy.server, PendralLaunch{command.args, {}, SilentSound()});
     const QString mainWindow = run.WaitForWindow();
     ASSERT_FALSE(mainWindow.isEmpty());
-    const pid_t pid = static_cast<pid_t>(run.Process().processId());
 
-    kill(pid, SIGTERM);
+    XdoTool(copy.server, {"key", "--window", mainWindow, "ctrl+q"});
     ASSERT_FALSE(WaitForOtherWindow(copy.server, mainWindow).isEmpty()) << "no error box";
     ASSERT_EQ(run.Process().state(), QProcess::Running) << "the program ended before the box came up";
 
-    kill(pid, SIGINT);
+    kill(static_cast<pid_t>(run.Process().processId()), SIGINT);
     EXPECT_EQ(run.WaitForExit(), 0);
 }
+
+// Each way the write at the end can fail, for a run that the session ends.
+struct FailingWrite {
+    const char* name;
+    // Sets it up in root (a folder of the test's own, with the copy's folder
+    // in it) before the run; the settings file the error names, empty when
+    // it could not be set up.
+    QString (*prepare)(const QString& root, const QString& copyFolder, QProcessEnvironment& env);
+    bool folderGoesReadOnlyWhileRunning = false;
+};
+
+std::ostream& operator<<(std::ostream& out, const FailingWrite& c)
+{
+    return out << c.name;
+}
+
+// A folder the runner may enter and read, never write to.
+QString MadeReadOnly(const QString& path)
+{
+    return QDir().mkpath(path) && QFile::setPermissions(path, ReadOnlyFolder) ? path : QString();
+}
+
+QString MadeFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("x") == 1 ? path : QString();
+}
+
+// The copy's own folder, read-only, sends the setting to the user's file.
+QString ConfigHomeUnder(const QString& home)
+{
+    return home.isEmpty() ? home : home + "/pendral/pendral.ini";
+}
+
+QString HomeUnder(const QString& home)
+{
+    return home.isEmpty() ? home : home + "/.config/pendral/pendral.ini";
+}
+
+const FailingWrite FailingWrites[] = {
+    {"FolderMadeReadOnlyWhileItRuns",
+     [](const QString&, const QString& copyFolder, QProcessEnvironment&) { return copyFolder + "/pendral.ini"; },
+     true},
+    {"ConfigHomeReadOnly",
+     [](const QString& root, const QString& copyFolder, QProcessEnvironment& env) {
+         env.insert("XDG_CONFIG_HOME", root + "/config");
+         return QFile::setPermissions(copyFolder, ReadOnlyFolder) ? ConfigHomeUnder(MadeReadOnly(root + "/config"))
+                                                                  : QString();
+     }},
+    {"ConfigHomeAFile",
+     [](const QString& root, const QString& copyFolder, QProcessEnvironment& env) {
+         env.insert("XDG_CONFIG_HOME", root + "/config");
+         return QFile::setPermissions(copyFolder, ReadOnlyFolder) ? ConfigHomeUnder(MadeFile(root + "/config"))
+                                                                  : QString();
+     }},
+    {"HomeReadOnly",
+     [](const QString& root, const QString& copyFolder, QProcessEnvironment& env) {
+         env.insert("XDG_CONFIG_HOME", "");
+         env.insert("HOME", root + "/home");
+         return QFile::setPermissions(copyFolder, ReadOnlyFolder) ? HomeUnder(MadeReadOnly(root + "/home")) : QString();
+     }},
+    {"HomeAFile",
+     [](const QString& root, const QString& copyFolder, QProcessEnvironment& env) {
+         env.insert("XDG_CONFIG_HOME", "");
+         env.insert("HOME", root + "/home");
+         return QFile::setPermissions(copyFolder, ReadOnlyFolder) ? HomeUnder(MadeFile(root + "/home")) : QString();
+     }},
+    {"ATenMegabyteFile",
+     [](const QString&, const QString& copyFolder, QProcessEnvironment&) {
+         QFile file(copyFolder + "/pendral.ini");
+         const bool made = file.open(QIODevice::WriteOnly) && file.resize(10 * 1024 * 1024);
+         return made ? file.fileName() : QString();
+     }},
+};
+
+class EndingWithAFailingWrite : public ::testing::TestWithParam<FailingWrite> {};
+
+// Told to end by the session (SIGTERM, SIGHUP, SIGINT), a run whose setting
+// cannot be written says so in one line on standard error and ends within a
+// second of the signal, with exit code 0: no box holds it, and nothing
+// stands in the window's place once the window has gone.
+TEST_P(EndingWithAFailingWrite, SaysSoInOneLineAndEndsAtOnce)
+{
+    const FailingWrite& c = GetParam();
+    if (const UnprivilegedScope probe; !probe.Problem().isEmpty())
+        GTEST_SKIP() << "cannot give up root to make read-only folders bind: " << probe.Problem().toStdString();
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        UsersCopy copy;
+        QTemporaryDir root;
+        // The user's own cache, as every user has: without one, the font
+        // library says on standard error that it has nowhere to keep its.
+        QTemporaryDir cache;
+        ASSERT_TRUE(copy.IsReady() && root.isValid() && GiveToRunner(cache.path()));
+        QProcessEnvironment env = SilentSound();
+        env.insert("XDG_CACHE_HOME", cache.path());
+        const QString settingsFile = c.prepare(root.path(), copy.folder.path(), env);
+        ASSERT_FALSE(settingsFile.isEmpty()) << "could not be set up";
+        ASSERT_TRUE(QFile::setPermissions(root.path(), ReadOnlyFolder));
+        const QStringList before = FolderEntries(copy.folder.path());
+        const qint64 sizeBefore = QFileInfo(settingsFile).size();
+
+        const Command command = Unprivileged(copy.program, {"nosound"});
+        PendralProcess run(command.program, &copy.server, PendralLaunch{command.args, {}, env});
+        ASSERT_FALSE(run.WaitForWindow().isEmpty()) << run.Process().readAllStandardError().toStdString();
+        std::optional<ScopedPermissions> readOnly;
+        if (c.folderGoesReadOnlyWhileRunning)
+            readOnly.emplace(copy.folder.path(), ReadOnlyFolder);
+
+        QElapsedTimer sinceSignal;
+        sinceSignal.start();
+        kill(static_cast<pid_t>(run.Process().processId()), signal);
+        EXPECT_EQ(run.WaitForExit(5000), 0);
+        EXPECT_LT(sinceSignal.elapsed(), 1000);
+        EXPECT_EQ(run.Process().readAllStandardError(),
+                  "pendral: Unable to write to " + QFile::encodeName(settingsFile) + ".\n");
+        EXPECT_EQ(FolderEntries(copy.folder.path()), before);
+        EXPECT_EQ(QFileInfo(settingsFile).size(), sizeBefore);
+        QFile::setPermissions(root.path(), OpenFolder);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, EndingWithAFailingWrite, ::testing::ValuesIn(FailingWrites),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // How the session takes a run away.
 enum class Ending {

@@ -17,7 +17,8 @@ class SignalDuringAnErrorBox : public ::testing::TestWithParam<int> {};
 
 // The signal comes while an error box waits, as after a failed write at
 // exit: the box is answered and the window closed, and the start-up code
-// can tell that the program is to end.
+// can tell that the program is to end. An error after the signal opens no
+// box: it is one line on standard error.
 TEST_P(SignalDuringAnErrorBox, AnswersTheBoxAndClosesTheWindow)
 {
     CatchTerminationSignals();
@@ -38,7 +39,23 @@ TEST_P(SignalDuringAnErrorBox, AnswersTheBoxAndClosesTheWindow)
     });
     Guarded([] { throw std::runtime_error("Unable to write to /x/pendral.ini"); });
     CloseOnTerminationSignals(nullptr);
+    // Fires only inside a box's own loop; gone with the test otherwise.
+    bool boxAfterTheSignal = false;
+    QTimer closeABox;
+    closeABox.setSingleShot(true);
+    QObject::connect(&closeABox, &QTimer::timeout, [&boxAfterTheSignal] {
+        boxAfterTheSignal = QApplication::activeModalWidget() != nullptr;
+        if (boxAfterTheSignal)
+            QApplication::activeModalWidget()->close();
+    });
+    closeABox.start(0);
+    ::testing::internal::CaptureStderr();
+    Guarded([] { throw std::runtime_error("Unable to write to /y/pendral.ini"); });
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ReportErrorsOnStandardError(false);   // the next case's box comes up again
 
+    EXPECT_FALSE(boxAfterTheSignal) << "an error after the signal opened a box";
+    EXPECT_EQ(said, "pendral: Unable to write to /y/pendral.ini.\n");
     EXPECT_TRUE(boxWasUp);
     EXPECT_FALSE(fellBack) << "the signal left the box waiting";
     EXPECT_TRUE(TerminationRequested());

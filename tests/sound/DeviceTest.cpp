@@ -238,7 +238,7 @@ TEST_F(OpenDevice, ABufferThatCannotBeFilledStaysSilent)
                                           ReadWave(RiffImage(Chunk("fmt ", PcmFormat(1, 0, 16)) + Chunk("data", SampleBytes(ClickSamples())))));
     ASSERT_TRUE(still.Ready());
     try {
-        still.Restore();
+        still.Restore(&sound);
         FAIL() << "the samples went into the buffer";
     } catch (const EDirectSoundBufferError& error) {
         EXPECT_EQ(error.Message(), QStringLiteral("Sound Buffer cannot be locked"));
@@ -287,6 +287,10 @@ TEST(EarlyOpen, TheDeviceOpenedAtTheTopOfTheProgramMixesTheSame)
     StartOpeningSoundDevice();
     TDXSound sound;
     sound.Loaded();
+    // A device still opening as the window loads is taken from the loop.
+    const QDeadlineTimer deadline(5000);
+    while (!sound.Initialized() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_TRUE(sound.Initialized());
     EXPECT_FALSE(TakeEarlySoundDevice().has_value()) << "the window did not take the early device";
     ExpectAPlainMix();

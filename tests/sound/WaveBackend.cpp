@@ -40,22 +40,36 @@ std::size_t DataStart(const QByteArray& bytes)
 
 } // namespace
 
-WaveBackend::WaveBackend()
+WaveBackend::WaveBackend(Device device) : m_device(device)
 {
     mkfifo(OutputPath().toLocal8Bit().constData(), 0600);
     QFile config(ConfigPath());
     config.open(QIODevice::WriteOnly);
     config.write(QStringLiteral("[general]\n"
-                                "drivers=wave\n"
+                                "drivers=%1\n"
                                 "channels=mono\n"
                                 "sample-type=int16\n"
-                                "frequency=%1\n"
+                                "frequency=%2\n"
                                 "dither=false\n"
                                 "[wave]\n"
-                                "file=%2\n")
+                                "file=%3\n")
+                     .arg(device == Device::Wave ? QStringLiteral("wave") : QStringLiteral("alsa"))
                      .arg(kRate)
                      .arg(OutputPath())
                      .toUtf8());
+    config.close();
+    if (device == Device::AlsaFile) {
+        QFile alsa(m_dir.filePath(QStringLiteral(".asoundrc")));
+        alsa.open(QIODevice::WriteOnly);
+        alsa.write(QStringLiteral("pcm.!default {\n"
+                                  "  type file\n"
+                                  "  slave.pcm \"null\"\n"
+                                  "  file \"%1\"\n"
+                                  "  format \"wav\"\n"
+                                  "}\n")
+                       .arg(OutputPath())
+                       .toUtf8());
+    }
     if (pipe2(m_stop, O_CLOEXEC) != 0)
         throw std::system_error(errno, std::generic_category(), "pipe2");
     m_reader = std::thread([this] { Read(); });
@@ -79,15 +93,19 @@ QString WaveBackend::OutputPath() const { return m_dir.filePath(QStringLiteral("
 QProcessEnvironment WaveBackend::Environment() const
 {
     QProcessEnvironment env;
-    env.insert(QStringLiteral("ALSOFT_DRIVERS"), QStringLiteral("wave"));
+    env.insert(QStringLiteral("ALSOFT_DRIVERS"), m_device == Device::Wave ? QStringLiteral("wave") : QStringLiteral("alsa"));
     env.insert(QStringLiteral("ALSOFT_CONF"), ConfigPath());
+    // ALSA reads the user's .asoundrc from the home folder.
+    if (m_device == Device::AlsaFile)
+        env.insert(QStringLiteral("HOME"), m_dir.path());
     return env;
 }
 
 void WaveBackend::UseInThisProcess() const
 {
-    setenv("ALSOFT_DRIVERS", "wave", 1);
-    setenv("ALSOFT_CONF", ConfigPath().toLocal8Bit().constData(), 1);
+    const QProcessEnvironment env = Environment();
+    for (const QString& key : env.keys())
+        setenv(key.toLocal8Bit().constData(), env.value(key).toLocal8Bit().constData(), 1);
 }
 
 // One opening of the device per pass: the pipe opens when the device does
@@ -109,6 +127,24 @@ void WaveBackend::Read()
         m_done.push_back(std::move(*recording));
         m_writing = false;
         m_changed.notify_all();
+    }
+}
+
+// Waits until bytes are due at ten times the pace a sound card plays, from
+// opened; false when told to stop meanwhile. The null device under the ALSA
+// file device takes samples as fast as they come, and only a full pipe
+// holds the library's mixer back: unheld, a second of it writes minutes.
+bool WaveBackend::WaitForTheirPace(qsizetype bytes, std::chrono::steady_clock::time_point opened)
+{
+    constexpr qint64 kFaster = 10;
+    const auto due = opened + std::chrono::microseconds(bytes * 1000000 / (2 * kRate * kFaster));
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return true;
+        pollfd stop{m_stop[0], POLLIN, 0};
+        if (poll(&stop, 1, int(left.count())) > 0)
+            return false;
     }
 }
 
@@ -146,6 +182,8 @@ std::optional<Recording> WaveBackend::ReadOneOpening(int fd)
             break;
         }
         bytes.append(chunk, got);
+        if (m_device == Device::AlsaFile && !WaitForTheirPace(bytes.size(), opened))
+            return std::nullopt;
         if (start == 0 && (start = DataStart(bytes)) == 0)
             continue;
         recording.opened = true;

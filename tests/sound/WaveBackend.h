@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -39,7 +40,15 @@ class WaveBackend {
 public:
     static constexpr int kRate = 44100;
 
-    WaveBackend();
+    // Where the library writes: its own wave backend, or its ALSA backend
+    // on an ALSA device of the recorder's own (a file PCM into the same
+    // pipe, in the .asoundrc of a home folder of its own). The file PCM
+    // plays into ALSA's null device, which takes samples as fast as they
+    // come: awake, that device writes far more than real time, so only a
+    // short run belongs on it.
+    enum class Device { Wave, AlsaFile };
+
+    explicit WaveBackend(Device device = Device::Wave);
     ~WaveBackend();
     WaveBackend(const WaveBackend&) = delete;
     WaveBackend& operator=(const WaveBackend&) = delete;
@@ -58,7 +67,9 @@ private:
     QString OutputPath() const;
     void Read();
     std::optional<Recording> ReadOneOpening(int fd);
+    bool WaitForTheirPace(qsizetype bytes, std::chrono::steady_clock::time_point opened);
 
+    Device m_device;
     QTemporaryDir m_dir;
     std::mutex m_mutex;
     std::condition_variable m_changed;

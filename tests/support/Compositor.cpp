@@ -31,11 +31,11 @@ bool MakePrivate(const QTemporaryDir& folder)
 // compositor starts XWayland at its first X client and its window manager a
 // moment later; a client that looks for a manager before then takes the
 // desktop for a bare X server.
-bool XWaylandManagerRuns(const QString& display)
+bool XWaylandManagerRuns(const QProcessEnvironment& client)
 {
     QProcess xprop;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(client);
     xprop.setProcessEnvironment(env);
     xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
     if (!xprop.waitForFinished(5000)) {
@@ -76,7 +76,7 @@ void Compositor::Start(const QString& program, const QStringList& args, QProcess
             // Ready for X clients once XWayland's manager runs, as on a
             // desktop where XWayland has long been up; a compositor whose
             // manager never names itself is used all the same.
-            while (!deadline.hasExpired() && !XWaylandManagerRuns(m_xwaylandDisplay))
+            while (!deadline.hasExpired() && !XWaylandManagerRuns(XWaylandClient()))
                 QThread::msleep(50);
             return;
         }

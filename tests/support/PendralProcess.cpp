@@ -12,6 +12,21 @@
 
 namespace {
 
+// unshare --fork and runuser start the program as their child and wait for
+// it, passing the exit code back: signals must go to the child itself.
+pid_t ProgramPid(const QProcess& process)
+{
+    const pid_t pid = static_cast<pid_t>(process.processId());
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
+    const QStringList wrappers{QStringLiteral("unshare"), QStringLiteral("runuser")};
+    if (wrappers.contains(process.program()) && children.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> ids = children.readAll().trimmed().split(' ');
+        if (!ids.isEmpty() && ids.first().toInt() > 0)
+            return ids.first().toInt();
+    }
+    return pid;
+}
+
 // The multi-threaded libfaketime, since Qt starts threads of its own; empty
 // when it is not installed.
 QString FakeTimeLibrary()
@@ -135,7 +150,7 @@ int PendralProcess::Terminate(int timeoutMs)
 {
     if (m_process.state() == QProcess::NotRunning)
         return m_process.exitCode();
-    kill(static_cast<pid_t>(m_process.processId()), SIGTERM);
+    kill(ProgramPid(m_process), SIGTERM);
     return WaitForExit(timeoutMs);
 }
 

@@ -13,7 +13,7 @@ public:
     PipeWireServer();
 
 private:
-    void Start();
+    void Start() override;
     QString Socket() const override;
     bool WaitForFile(const QString& path);
 };

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -49,4 +50,9 @@ inline void PrintTo(const QPoint& point, std::ostream* out)
 inline void PrintTo(const QSize& size, std::ostream* out)
 {
     *out << size.width() << 'x' << size.height();
+}
+
+inline void PrintTo(const QRect& rect, std::ostream* out)
+{
+    *out << rect.width() << 'x' << rect.height() << " at (" << rect.x() << ", " << rect.y() << ')';
 }

@@ -9,6 +9,8 @@
 #include <QThread>
 #include <QtEndian>
 
+#include <csignal>
+
 
 namespace {
 
@@ -32,6 +34,26 @@ PrivateSoundServer::~PrivateSoundServer()
         EndProcess(*m_recorder);
     for (auto process = m_processes.rbegin(); process != m_processes.rend(); ++process)
         EndProcess(**process);
+}
+
+bool PrivateSoundServer::Restart()
+{
+    if (m_recorder)
+        EndProcess(*m_recorder);
+    m_recorder.reset();
+    for (auto process = m_processes.rbegin(); process != m_processes.rend(); ++process)
+        EndProcess(**process);
+    m_processes.clear();
+    m_ownClients.clear();
+    Start();
+    return IsRunning();
+}
+
+void PrivateSoundServer::SignalServer(int signal) const
+{
+    for (const auto& process : m_processes)
+        if (process->state() == QProcess::Running)
+            kill(static_cast<pid_t>(process->processId()), signal);
 }
 
 QString PrivateSoundServer::SocketPath() const

@@ -40,6 +40,12 @@ public:
     // The sink inputs playing, but for the fixture's own.
     QStringList OthersSinkInputs() const;
 
+    // Ends the server and starts it again on the same socket, as a desktop's
+    // restart of its sound service does; false when it did not come back.
+    bool Restart();
+    // Sends signal (SIGSTOP, SIGCONT) to each of the server's processes.
+    void SignalServer(int signal) const;
+
     // Records the sink's monitor (mono, 16 bits, kRecordRate) from the end
     // of Start (which waits, bounded, until the sound comes in steadily)
     // until Stop, into a file in the folder.
@@ -48,6 +54,8 @@ public:
 
 protected:
     PrivateSoundServer();
+    // Starts the server's processes, and waits until it is ready.
+    virtual void Start() = 0;
     // Starts a process of the server in the folder's environment; it is
     // stopped, last started first, when the object goes.
     QProcess& StartProcess(const QString& program, const QStringList& args);

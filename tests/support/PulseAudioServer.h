@@ -11,6 +11,6 @@ public:
     PulseAudioServer();
 
 private:
-    void Start();
+    void Start() override;
     QString Socket() const override;
 };

@@ -4,7 +4,7 @@
 
 #include <QRegularExpression>
 
-WestonServer::WestonServer(const XvfbServer& xvfb, QSize output)
+WestonServer::WestonServer(const XvfbServer& xvfb, QSize output, int outputs)
     : m_xvfb(xvfb)
     , m_output(output)
 {
@@ -17,7 +17,7 @@ WestonServer::WestonServer(const XvfbServer& xvfb, QSize output)
           {QStringLiteral("--backend=x11-backend.so"), QStringLiteral("--socket=") + Socket(),
            QStringLiteral("--use-pixman"), QStringLiteral("--xwayland"), QStringLiteral("--no-config"),
            QStringLiteral("--idle-time=0"), QStringLiteral("--width=%1").arg(output.width()),
-           QStringLiteral("--height=%1").arg(output.height())},
+           QStringLiteral("--height=%1").arg(output.height()), QStringLiteral("--output-count=%1").arg(outputs)},
           env, QRegularExpression(QStringLiteral("xserver listening on display (:[0-9]+)")));
 }
 

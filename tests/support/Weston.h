@@ -13,9 +13,11 @@ class XvfbServer;
 // beside it for X11 programs.
 class WestonServer : public Compositor {
 public:
-    // output: the size of weston's one output, placed at the Xvfb's corner;
-    // the Xvfb must be larger, so the pointer can leave the output.
-    explicit WestonServer(const XvfbServer& xvfb, QSize output = {1024, 600});
+    // output: the size of weston's output, placed at the Xvfb's corner;
+    // the Xvfb must be larger, so the pointer can leave the output. Further
+    // outputs stand to its right, each in a window of its own that starts
+    // over the first one.
+    explicit WestonServer(const XvfbServer& xvfb, QSize output = {1024, 600}, int outputs = 1);
     ~WestonServer() override;
 
     QSize OutputSize() const { return m_output; }

@@ -1,6 +1,7 @@
 #include "WindowManager.h"
 
 #include "EndProcess.h"
+#include "WindowPlacement.h"
 #include "Xvfb.h"
 
 #include <QDeadlineTimer>
@@ -45,7 +46,15 @@ QString CheckWindow(const XvfbServer& server, const QString& on)
 
 const char* WindowManager::Name(Kind kind)
 {
-    return kind == Kind::Openbox ? "openbox" : "xfwm4";
+    switch (kind) {
+    case Kind::Openbox:
+        return "openbox";
+    case Kind::Xfwm4:
+        return "xfwm4";
+    case Kind::Awesome:
+        return "awesome";
+    }
+    return "";
 }
 
 WindowManager::WindowManager(const XvfbServer& server, Kind kind)
@@ -97,6 +106,13 @@ WindowManager::~WindowManager()
     EndProcess(m_manager);
     if (m_bus)
         EndProcess(*m_bus);
+}
+
+void WindowManager::Kill()
+{
+    m_manager.kill();
+    m_manager.waitForFinished(10000);
+    m_managing = false;
 }
 
 QString WindowManager::Log() const
@@ -172,15 +188,7 @@ bool WindowManager::FramesAProbe(const QDeadlineTimer& deadline)
 
 QString XClientOutput(const XvfbServer& server, const QString& program, const QStringList& args, int timeoutMs)
 {
-    QProcess client;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), server.Display());
-    client.setProcessEnvironment(env);
-    client.start(program, args);
-    if (!client.waitForFinished(timeoutMs)) {
-        client.kill();
-        client.waitForFinished();
-        return {};
-    }
-    return QString::fromLocal8Bit(client.readAllStandardOutput()).trimmed();
+    QProcessEnvironment display;
+    display.insert(QStringLiteral("DISPLAY"), server.Display());
+    return ToolOutput(display, program, args, timeoutMs);
 }

@@ -15,7 +15,8 @@ class XvfbServer;
 // its own; it is stopped, with its bus, when the object goes.
 class WindowManager {
 public:
-    enum class Kind { Openbox, Xfwm4 };
+    // awesome with its own default settings: a top bar and a tag layout.
+    enum class Kind { Openbox, Xfwm4, Awesome };
 
     WindowManager(const XvfbServer& server, Kind kind);
     ~WindowManager();
@@ -26,6 +27,9 @@ public:
     // its check window, which names itself) and has framed a probe window.
     bool IsManaging() const { return m_managing; }
     static const char* Name(Kind kind);
+    // Ends the manager with SIGKILL, as a crash would: it leaves behind
+    // whatever it wrote on the windows it managed.
+    void Kill();
     // What the manager, its bus and its probe printed, and the screen's
     // windows when the probe was not framed: for a test that failed.
     QString Log() const;
