@@ -8,17 +8,17 @@
 #include <QThread>
 
 #include <csignal>
-#include <cstdio>
 
 namespace {
 
-// unshare --fork and runuser start the program as their child and wait for
-// it, passing the exit code back: signals must go to the child itself.
+// faketime (and unshare --fork, runuser) starts the program as its child
+// and waits for it, passing the exit code back: signals must go to the
+// child itself.
 pid_t ProgramPid(const QProcess& process)
 {
     const pid_t pid = static_cast<pid_t>(process.processId());
     QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
-    const QStringList wrappers{QStringLiteral("unshare"), QStringLiteral("runuser")};
+    const QStringList wrappers{QStringLiteral("faketime"), QStringLiteral("unshare"), QStringLiteral("runuser")};
     if (wrappers.contains(process.program()) && children.open(QIODevice::ReadOnly)) {
         const QList<QByteArray> ids = children.readAll().trimmed().split(' ');
         if (!ids.isEmpty() && ids.first().toInt() > 0)
@@ -27,31 +27,22 @@ pid_t ProgramPid(const QProcess& process)
     return pid;
 }
 
-// The multi-threaded libfaketime, since Qt starts threads of its own; empty
-// when it is not installed.
-QString FakeTimeLibrary()
-{
-    for (const char* folder : {"/usr/lib/x86_64-linux-gnu/faketime", "/usr/lib/aarch64-linux-gnu/faketime",
-                               "/usr/lib/faketime"}) {
-        const QString library = QDir(QString::fromLatin1(folder)).filePath(QStringLiteral("libfaketimeMT.so.1"));
-        if (QFile::exists(library))
-            return library;
-    }
-    return {};
-}
-
 } // namespace
 
 QProcessEnvironment FrozenClockAt(const QString& time)
 {
     QProcessEnvironment env;
-    const QString library = FakeTimeLibrary();
-    if (library.isEmpty())
-        return env;
-    env.insert(QStringLiteral("LD_PRELOAD"), library);
-    // A date without "@" or "+" is a clock that stands still.
-    env.insert(QStringLiteral("FAKETIME"), time);
-    env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+    for (const char* folder : {"/usr/lib/x86_64-linux-gnu/faketime", "/usr/lib/aarch64-linux-gnu/faketime",
+                               "/usr/lib/faketime"}) {
+        const QString library = QDir(QString::fromLatin1(folder)).filePath(QStringLiteral("libfaketimeMT.so.1"));
+        if (!QFile::exists(library))
+            continue;
+        env.insert(QStringLiteral("LD_PRELOAD"), library);
+        // A date without "@" or "+" is a clock that stands still.
+        env.insert(QStringLiteral("FAKETIME"), time);
+        env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+        break;
+    }
     return env;
 }
 
@@ -83,18 +74,7 @@ PendralProcess::PendralProcess(const QString& program, const XvfbServer* server,
     }
     for (const QString& key : launch.extraEnv.keys())
         env.insert(key, launch.extraEnv.value(key));
-    // The clock starts at the time and runs on. libfaketime is preloaded
-    // here rather than through its faketime wrapper, which names a semaphore
-    // after its own process id and refuses to start where one of that name
-    // is left over from a wrapper that was killed, as process ids come round.
-    const QString fakeTimeLibrary = launch.fakeTime.isEmpty() ? QString() : FakeTimeLibrary();
-    if (!fakeTimeLibrary.isEmpty()) {
-        const QString preloaded = env.value(QStringLiteral("LD_PRELOAD"));
-        env.insert(QStringLiteral("LD_PRELOAD"),
-                   preloaded.isEmpty() ? fakeTimeLibrary : fakeTimeLibrary + u':' + preloaded);
-        env.insert(QStringLiteral("FAKETIME"), u'@' + launch.fakeTime);
-    }
-    if (env.contains(QStringLiteral("LD_PRELOAD"))) {
+    if (!launch.fakeTime.isEmpty() || env.contains(QStringLiteral("LD_PRELOAD"))) {
         // libfaketime (or another library) is preloaded ahead of the
         // sanitizer runtime of a sanitized build; the runtime works
         // regardless, so let it start.
@@ -105,11 +85,13 @@ PendralProcess::PendralProcess(const QString& program, const XvfbServer* server,
     m_process.setProcessEnvironment(env);
     m_process.setWorkingDirectory(QDir::tempPath());
 
-    if (!launch.fakeTime.isEmpty() && fakeTimeLibrary.isEmpty()) {
-        std::fputs("pendral tests: libfaketime is not installed; the program is not started\n", stderr);
-        return;
+    if (launch.fakeTime.isEmpty()) {
+        m_process.start(program, launch.args);
+    } else {
+        // -m: the multi-threaded libfaketime, since Qt starts threads of its own.
+        m_process.start(QStringLiteral("faketime"),
+                        QStringList{QStringLiteral("-m"), launch.fakeTime, program} + launch.args);
     }
-    m_process.start(program, launch.args);
     m_process.waitForStarted();
 }
 
