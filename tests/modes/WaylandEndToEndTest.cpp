@@ -196,7 +196,9 @@ TEST_F(UnderWeston, F11RoundTripsBringTheWindowBackToItsSizeAndPlace)
             && ClockDrawnAt(s, rim.center(), rim.height());
     };
     const QImage first = ScreenWhen(xvfb, windowed);
-    ASSERT_TRUE(windowed(first)) << "no clock on the output";
+    ASSERT_TRUE(windowed(first)) << "no clock on the output; the program said: " << ErrorsSoFar(*run)
+                                 << "and its dial's rim is " << GoldRim(first, output).width() << "x"
+                                 << GoldRim(first, output).height();
     const QRect before = GoldRim(first, output);
     // The keyboard goes to the window under the pointer.
     weston.PlacePointer(before.center());
