@@ -3,6 +3,7 @@
 #include "FirstExposure.h"
 #include "FullScreenDisplay.h"
 #include "MonitorClock.h"
+#include "WindowSystem.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -52,14 +53,19 @@ void TMonitorCover::Follow()
 // to it; when its monitor changes size, the window changes with it. Left
 // where it was, it would cover the old place only, and a monitor that comes
 // back there would get a clock under it. A window whose switch to full
-// screen failed keeps its own size.
+// screen failed keeps its own size. A window manager or compositor that
+// does full screen keeps the window over its monitor itself; a geometry of
+// ours would take the full-screen state off the window, which before its
+// first showing then at times went on the screen as an ordinary window.
 void TMonitorCover::CoverMainMonitor(QScreen* screen)
 {
     if (!screen || !m_main->isFullScreen())
         return;
     connect(screen, &QScreen::geometryChanged, this, &TMonitorCover::Follow, Qt::UniqueConnection);
-    if (m_main->geometry() != screen->geometry())
-        m_main->setGeometry(screen->geometry());
+    if (WindowSystemDoesFullScreen() || m_main->geometry() == screen->geometry())
+        return;
+    m_main->setGeometry(screen->geometry());
+    m_main->setWindowState(m_main->windowState() | Qt::WindowFullScreen);
 }
 
 std::unique_ptr<TMonitorClock> TMonitorCover::MakeClock(QScreen* screen)

@@ -226,15 +226,6 @@ double Degrees(double radians)
     return std::fmod(radians, 2 * Pi) * 180 / Pi;
 }
 
-TEST(FrameAngles, AtThreeOClockTheHourHandPointsRightAndTheOthersUp)
-{
-    RecordingLayer layer(400, 400);
-    DrawFrame(layer, TimeOfDay{3, 0, 0});
-    EXPECT_DOUBLE_EQ(layer.Drawn("Rotated", "h").angle, Pi / 2);
-    EXPECT_EQ(layer.Drawn("Rotated", "m").angle, 0.0);
-    EXPECT_EQ(layer.Drawn("Rotated", "s").angle, 0.0);
-}
-
 TEST(FrameAngles, AtHalfPastThreeInTheAfternoonWithThirtySeconds)
 {
     RecordingLayer layer(400, 400);
@@ -246,15 +237,46 @@ TEST(FrameAngles, AtHalfPastThreeInTheAfternoonWithThirtySeconds)
     EXPECT_DOUBLE_EQ(layer.Drawn("Rotated", "s").angle, Pi);
 }
 
-TEST(FrameAngles, AreComputedInExtendedPrecisionFromTheTurnConstant)
+// Where the hands point, in degrees clockwise from twelve, as a dial reads:
+// the hour hand 30 degrees an hour and half a degree a minute, the minute
+// hand 6 degrees a minute and a tenth of a degree a second, the second hand
+// 6 degrees a second.
+struct HandsCase {
+    TimeOfDay time;
+    double hour, minute, second;
+};
+
+std::ostream& operator<<(std::ostream& out, const HandsCase& c)
 {
-    RecordingLayer layer(400, 400);
-    DrawFrame(layer, TimeOfDay{23, 59, 59});
-    const long double turn = 6.283185307179586477L;
-    EXPECT_EQ(layer.Drawn("Rotated", "h").angle, double((23 + 59 / 60.0L) / 12 * turn));
-    EXPECT_EQ(layer.Drawn("Rotated", "m").angle, double((59 + 59 / 60.0L) / 60 * turn));
-    EXPECT_EQ(layer.Drawn("Rotated", "s").angle, double(59 / 60.0L * turn));
+    return out << c.time.Hour << ":" << c.time.Min << ":" << c.time.Sec;
 }
+
+class FrameHands : public ::testing::TestWithParam<HandsCase> {};
+
+TEST_P(FrameHands, PointWhereADialShowsTheTime)
+{
+    const HandsCase& c = GetParam();
+    RecordingLayer layer(400, 400);
+    DrawFrame(layer, c.time);
+    EXPECT_NEAR(Degrees(layer.Drawn("Rotated", "h").angle), c.hour, 1e-9);
+    EXPECT_NEAR(Degrees(layer.Drawn("Rotated", "m").angle), c.minute, 1e-9);
+    EXPECT_NEAR(Degrees(layer.Drawn("Rotated", "s").angle), c.second, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Times, FrameHands,
+    ::testing::Values(
+        // Three o'clock: the hour hand points right, the others up.
+        HandsCase{{3, 0, 0}, 90, 0, 0},
+        // 9 × 30 + 30 × 0.5 = 285; 30 × 6 + 15 × 0.1 = 181.5; 15 × 6 = 90.
+        HandsCase{{9, 30, 15}, 285, 181.5, 90},
+        // 11 × 30 + 59 × 0.5 = 359.5 (23 hours go round once more);
+        // 59 × 6 + 59 × 0.1 = 359.9; 59 × 6 = 354.
+        HandsCase{{23, 59, 59}, 359.5, 359.9, 354}),
+    [](const ::testing::TestParamInfo<HandsCase>& info) {
+        const TimeOfDay& t = info.param.time;
+        return "At" + std::to_string(t.Hour) + "h" + std::to_string(t.Min) + "m" + std::to_string(t.Sec) + "s";
+    });
 
 TEST(FrameTiming, ManyEventsInOneSecondGiveOneFrameAndOneTick)
 {
@@ -278,18 +300,26 @@ TEST(FrameTiming, EachNewSecondGivesAFrame)
     EXPECT_EQ(layer.calls.size(), 6 * WholeFrame.size());
 }
 
-TEST(FrameTiming, AStartDuringSecondZeroWaitsForSecondOne)
+// A start has seen no second yet: its first event ticks and draws at once,
+// whatever second it falls on, the first of a minute too, and the rest of
+// that second adds nothing.
+class FrameTimingAtStart : public ::testing::TestWithParam<int> {};
+
+TEST_P(FrameTimingAtStart, TheFirstEventTicksAndDrawsWhateverSecondItFallsOn)
 {
+    const int second = GetParam();
     RecordingLayer layer(400, 400);
-    int lastSecond = 0, ticks = 0;
-    RunClockFrame(TimeOfDay{8, 15, 0}, lastSecond, [&] { ++ticks; }, layer);
-    EXPECT_EQ(ticks, 0);
-    EXPECT_TRUE(layer.calls.empty());
-    EXPECT_EQ(layer.readyQuestions, 0);
-    RunClockFrame(TimeOfDay{8, 15, 1}, lastSecond, [&] { ++ticks; }, layer);
+    int lastSecond = NoSecondYet, ticks = 0;
+    RunClockFrame(TimeOfDay{8, 15, second}, lastSecond, [&] { ++ticks; }, layer);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(layer.Names(), WholeFrame);
+    EXPECT_EQ(lastSecond, second);
+    RunClockFrame(TimeOfDay{8, 15, second}, lastSecond, [&] { ++ticks; }, layer);
     EXPECT_EQ(ticks, 1);
     EXPECT_EQ(layer.Names(), WholeFrame);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seconds, FrameTimingAtStart, ::testing::Values(0, 1, 59));
 
 TEST(FrameTiming, TheTickComesAfterStoringTheSecondAndBeforeTheReadinessQuestion)
 {

@@ -3,6 +3,8 @@
 #include "FrameDrawing.h"
 #include "PixelFixtures.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -118,6 +120,42 @@ TEST(FrameDrawing, EveryFrameIsTheFrameDrawnInFullAndItsChangesHoldAllThatDiffer
     }
     // Most frames repeat the dial, so most must be told as parts.
     EXPECT_GT(partial, 150);
+}
+
+// A dial read from its file is drawn from its scaled copy, and read again
+// for a rectangle of another size. When the file can no longer be read,
+// the frame fails at the dial: the dial's area then shows the clear, not
+// what the last frame left there.
+TEST(FrameDrawing, ADialThatCannotBeRemadeLeavesTheClearInItsArea)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("dial.png"));
+    ASSERT_TRUE(Rod(12, 12, 200, false).save(file));
+    TPictureCollection items;
+    TPictureCollectionItem& dial = items.Add();
+    dial.PictureFile = file;
+    dial.Transparent = false;
+    dial.Upload(32);
+    TPictureCollectionItem& hand = UploadedItem(items, QStringLiteral("hand"), Rod(5, 11, 120, true), true);
+
+    TFrameDrawing drawing;
+    TDirectDrawSurface surface(40, 38);
+    drawing.Clear(surface, ClearValue);
+    drawing.DrawStretched(dial, surface, DialRect, 0);
+    drawing.DrawRotated(hand, surface, 20, 19, 15, 28, 0, 0.5, 0.85, 2.0);
+    drawing.TakeChanged(surface);
+    ASSERT_FALSE(dial.Surface().HoldsPixels()) << "the dial's own pixels were kept";
+    ASSERT_NE(surface.Pixel(20, 19), ClearValue) << "the first frame drew nothing over the clear";
+
+    ASSERT_TRUE(QFile::remove(file));
+    drawing.Clear(surface, ClearValue);
+    drawing.DrawStretched(dial, surface, TRect{4, 3, 38, 36}, 0);
+    drawing.DrawRotated(hand, surface, 20, 19, 15, 28, 0, 0.5, 0.85, 2.5);
+    EXPECT_THROW(drawing.TakeChanged(surface), EPictureCollectionError);
+    for (int y = 0; y < surface.Height(); ++y)
+        for (int x = 0; x < surface.Width(); ++x)
+            ASSERT_EQ(surface.Pixel(x, y), ClearValue) << "at " << x << "," << y;
 }
 
 } // namespace

@@ -159,7 +159,9 @@ struct BadRequest {
     const char* platform;            // nullptr: the X server's
     const char* named;               // what the message must name
     Named window = Named::Nothing;
-    const char* sessionType = nullptr;   // XDG_SESSION_TYPE; nullptr: unset
+    // A variable of the desktop's session, and its value; nullptr: none.
+    const char* sessionVariable = nullptr;
+    const char* sessionValue = nullptr;
 };
 
 void PrintTo(const BadRequest& c, std::ostream* out) { *out << c.name; }
@@ -195,8 +197,8 @@ TEST_P(HackBadRequest, EndsWithOneLineAndExitCodeTwo)
         env.insert(QStringLiteral("XSCREENSAVER_WINDOW"), QString::fromLatin1(c.environmentWindow));
     if (c.platform)
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(c.platform));
-    if (c.sessionType)
-        env.insert(QStringLiteral("XDG_SESSION_TYPE"), QString::fromLatin1(c.sessionType));
+    if (c.sessionVariable)
+        env.insert(QString::fromLatin1(c.sessionVariable), QString::fromLatin1(c.sessionValue));
     const std::vector<unsigned long> before = ViewableTopLevels(server.Display());
     PendralProcess run(program, &server, PendralLaunch{args, {}, env});
 
@@ -210,7 +212,9 @@ TEST_P(HackBadRequest, EndsWithOneLineAndExitCodeTwo)
 }
 
 // 0x1ffffe is an id of the server's own range that it never gave out. On a
-// desktop whose session is Wayland's, the X server is its XWayland.
+// desktop whose session is Wayland's, the X server is its XWayland: the
+// session says so by its type, or by a compositor's name alone, as where
+// the session manager sets no type. Nothing connects to that name here.
 INSTANTIATE_TEST_SUITE_P(
     Cases, HackBadRequest,
     ::testing::Values(BadRequest{"environment_junk", {"--root"}, "junk", nullptr, "\"junk\""},
@@ -225,7 +229,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadRequest{"window_of_another_screen", {"--window-id", "WINDOW"}, nullptr, nullptr,
                                  "another X screen", Named::WindowOfTheSecondScreen},
                       BadRequest{"root_in_a_wayland_session", {"--root"}, nullptr, nullptr, "XWayland",
-                                 Named::Nothing, "wayland"}),
+                                 Named::Nothing, "XDG_SESSION_TYPE", "wayland"},
+                      BadRequest{"root_beside_a_compositor", {"--root"}, nullptr, nullptr, "XWayland",
+                                 Named::Nothing, "WAYLAND_DISPLAY", "pendral-test-no-compositor"}),
     [](const ::testing::TestParamInfo<BadRequest>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "ClockFrame.h"
 #include "DXDraw.h"
 #include "Unit1.h"
 
@@ -20,7 +21,7 @@ QString SettingsFile()
 void ResetUnitState()
 {
     ScreenSaverMode = false;
-    LastSecond = 0;
+    LastSecond = NoSecondYet;
     StartCursorPos = QPoint();
 }
 

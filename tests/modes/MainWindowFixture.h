@@ -12,7 +12,8 @@ class TForm1;
 
 // The main window in a test process: its handlers share unit-level state
 // for the life of the process, and it keeps its setting beside the program
-// file (here the test binary). Every test starts and ends with both fresh.
+// file (here a link to the test program in the process's own folder, see
+// OwnFolderMain.cpp). Every test starts and ends with both fresh.
 class MainWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -42,6 +42,15 @@ void PrintTo(const StartCase& c, std::ostream* out)
          << c.start.y() << ")";
 }
 
+// What the program has written to its standard error so far, and whether it
+// has ended meanwhile: nothing reads its pipes while the test waits.
+std::string ErrorsSoFar(PendralProcess& run)
+{
+    run.Process().setReadChannel(QProcess::StandardError);
+    run.Process().waitForReadyRead(500);
+    return run.Process().readAllStandardError().toStdString();
+}
+
 void PrintTo(Client client, std::ostream* out)
 {
     *out << (client == Client::Wayland ? "Wayland" : "XWayland");
@@ -94,9 +103,9 @@ TEST_P(ScreenSaverUnderWeston, MovesAreMeasuredFromWhereThePointerStood)
     const int height = weston.OutputSize().height();
     const QImage shown = ScreenWhen(xvfb, [&](const QImage& s) { return OrbitingClockDrawnAt(s, OutputCentre(), height); });
     ASSERT_TRUE(OrbitingClockDrawnAt(shown, OutputCentre(), height))
-        << "no clock across the output; the program "
-        << (run->Process().state() == QProcess::Running ? "still runs" : "ended") << ", saying: "
-        << run->Process().readAllStandardError().toStdString() << "\nweston: " << weston.Log().toStdString();
+        << "no clock across the output; the program said: " << ErrorsSoFar(*run) << "and "
+        << (run->Process().state() == QProcess::Running ? "still runs" : "has ended")
+        << "\nweston: " << weston.Log().toStdString();
     ExpectOrbitingClockShowsHalfPastThree(shown, OutputCentre(), height);
     EXPECT_TRUE(KeepsRunning(*run)) << "the run ended by itself";
 
@@ -171,6 +180,42 @@ TEST_F(UnderWeston, WindowClockRunsAsAWaylandClient)
     QThread::msleep(kSettleMs);
     const QImage later = GrabScreen(xvfb);
     EXPECT_NE(later.copy(rim), shown.copy(rim)) << "the second hand did not move";
+    EXPECT_EQ(run->Terminate(), 0);
+}
+
+// F11 hands full screen to the compositor and takes it back: the window
+// keeps the size the toolkit gave it, frame and all, and the compositor puts
+// it back where it stood, after every one of three round trips.
+TEST_F(UnderWeston, F11RoundTripsBringTheWindowBackToItsSizeAndPlace)
+{
+    auto run = Start(Client::Wayland, {"nosound"});
+    const QRect output(QPoint(0, 0), weston.OutputSize());
+    const auto windowed = [&](const QImage& s) {
+        const QRect rim = GoldRim(s, output);
+        return rim.width() > 370 && rim.height() > 370 && rim.height() < 430
+            && ClockDrawnAt(s, rim.center(), rim.height());
+    };
+    const QImage first = ScreenWhen(xvfb, windowed);
+    ASSERT_TRUE(windowed(first)) << "no clock on the output; the program said: " << ErrorsSoFar(*run)
+                                 << "and its dial's rim is " << GoldRim(first, output).width() << "x"
+                                 << GoldRim(first, output).height();
+    const QRect before = GoldRim(first, output);
+    // The keyboard goes to the window under the pointer.
+    weston.PlacePointer(before.center());
+    XdoTool(xvfb, {"click", "1"});
+    const auto fullScreen = [&](const QImage& s) {
+        const QRect rim = GoldRim(s, output);
+        return rim.height() > output.height() - 20 && std::abs(rim.center().x() - OutputCentre().x()) <= 2;
+    };
+    const auto back = [&](const QImage& s) { return GoldRim(s, output) == before; };
+    for (int trip = 1; trip <= 3; ++trip) {
+        XdoTool(xvfb, {"key", "F11"});
+        ASSERT_TRUE(fullScreen(ScreenWhen(xvfb, fullScreen, 10000))) << "trip " << trip << ": no full screen";
+        XdoTool(xvfb, {"key", "F11"});
+        const QRect after = GoldRim(ScreenWhen(xvfb, back, 10000), output);
+        ASSERT_EQ(after.size(), before.size()) << "trip " << trip;
+        ASSERT_EQ(after.topLeft(), before.topLeft()) << "trip " << trip;
+    }
     EXPECT_EQ(run->Terminate(), 0);
 }
 

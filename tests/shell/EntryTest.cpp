@@ -6,7 +6,52 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace {
+
+// An X display that no server has and none can take while the object
+// lives: its abstract socket is bound here and never listened on, so a
+// client is refused there and finds no socket file after it.
+class DeadDisplay {
+public:
+    DeadDisplay()
+    {
+        for (int number = 65000; number < 65536 && m_fd < 0; ++number) {
+            if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+                continue;
+            const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            const std::string name = "/tmp/.X11-unix/X" + std::to_string(number);
+            name.copy(address.sun_path + 1, name.size());
+            const auto size = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+            if (fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), size) == 0) {
+                m_fd = fd;
+                m_name = QStringLiteral(":%1").arg(number);
+            } else if (fd >= 0) {
+                close(fd);
+            }
+        }
+    }
+    ~DeadDisplay()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    DeadDisplay(const DeadDisplay&) = delete;
+    DeadDisplay& operator=(const DeadDisplay&) = delete;
+
+    QString Name() const { return m_name; }   // empty when none could be had
+
+private:
+    int m_fd = -1;
+    QString m_name;
+};
 
 // The host's preview and password requests end the program before it opens
 // a display or touches its settings file: run with no display at all, a
@@ -59,9 +104,12 @@ Ended RunAlone(const QString& program, const QStringList& args, const QProcessEn
 TEST(EntryTest, NoDisplayEndsWithOneLineAndExitCodeOne)
 {
     QTemporaryDir runtime;
+    const DeadDisplay dead;
+    ASSERT_FALSE(dead.Name().isEmpty());
+    const QByteArray deadName = dead.Name().toLatin1();
     QProcessEnvironment noneAtAll;
     QProcessEnvironment deadX11;
-    deadX11.insert("DISPLAY", ":65000");   // no server listens there
+    deadX11.insert("DISPLAY", dead.Name());
     QProcessEnvironment deadWayland;
     deadWayland.insert("QT_QPA_PLATFORM", "wayland");
     deadWayland.insert("WAYLAND_DISPLAY", "pendral-test-no-compositor");
@@ -71,7 +119,7 @@ TEST(EntryTest, NoDisplayEndsWithOneLineAndExitCodeOne)
         QProcessEnvironment env;
         const char* names;   // what the line says about where it looked
     } cases[] = {{"no display named", noneAtAll, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
-                 {"a DISPLAY without a server", deadX11, ":65000"},
+                 {"a DISPLAY without a server", deadX11, deadName.constData()},
                  {"a Wayland socket without a compositor", deadWayland, "wl_display"}};
     for (const auto& c : cases) {
         for (const QStringList& args : {QStringList{}, QStringList{"/S"}}) {

@@ -2,6 +2,7 @@
 #include "DXWaveList.h"
 #include "EarlyDevice.h"
 #include "PlayTick.h"
+#include "TickWave.h"
 #include "WaveBackend.h"
 #include "WaveImages.h"
 
@@ -12,6 +13,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -469,6 +471,40 @@ TEST_F(Recorded, AMissingTickIsAbsorbed)
     const Recording recording = StopAndRead();
     ASSERT_TRUE(recording.opened);
     EXPECT_EQ(LoudestSample(recording.samples), 0);
+}
+
+// The program's own tick as the main window loads it, played second after
+// second as the clock plays it: each second sounds the whole tick once, and
+// the tick ends, so the device sleeps until the next.
+TEST(ProgramsTick, EachSecondSoundsTheWholeTickOnceAndEnds)
+{
+    TDXSound sound;
+    TDXWaveList list;
+    list.SetDXSound(&sound);
+    LoadTickWave(list);
+    sound.Loaded();
+    ASSERT_TRUE(sound.Initialized()) << "the wave backend did not open";
+    for (int second = 0; second < 3; ++second) {
+        PlayTick(true, list);
+        RunEventsFor(400);
+    }
+    sound.Finalize();
+    const Recording recording = Backend().TakeRecording();
+    ASSERT_TRUE(recording.opened);
+
+    const std::vector<Click> clicks = Clicks(recording.samples);
+    ASSERT_EQ(clicks.size(), 3u);
+    const QByteArray& bytes = list.Items.at(0)->Wave.Samples;
+    std::vector<std::int16_t> tick(bytes.size() / 2);
+    for (std::size_t i = 0; i < tick.size(); ++i)
+        tick[i] = qFromLittleEndian<qint16>(bytes.constData() + 2 * i);
+    const double onePlay = EnergyOfOnePlay(tick, 11025);
+    for (const Click& click : clicks) {
+        EXPECT_GT(click.energy / onePlay, 0.6) << "at sample " << click.start;
+        EXPECT_LT(click.energy / onePlay, 1.1) << "at sample " << click.start;
+    }
+    // Asleep between the ticks, the device wrote nothing more.
+    EXPECT_LT(recording.samples.size(), std::size_t(WaveBackend::kRate * 3 / 4));
 }
 
 } // namespace

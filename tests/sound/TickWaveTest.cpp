@@ -14,15 +14,6 @@ protected:
     TDXWaveList list;
 };
 
-TEST_F(TickWave, IsTheListsItemNamedTick)
-{
-    ASSERT_EQ(list.Items.size(), 1u);
-    const TWaveCollectionItem& tick = Find(list.Items, QStringLiteral("tick"));
-    EXPECT_EQ(tick.Name, QStringLiteral("tick"));
-    EXPECT_FALSE(tick.Looped);
-    EXPECT_EQ(tick.MaxPlayingCount, 0);
-}
-
 TEST_F(TickWave, HoldsFortyMillisecondsOfMonoSixteenBitSamples)
 {
     const TWave& wave = list.Items.at(0)->Wave;

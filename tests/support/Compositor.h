@@ -20,7 +20,9 @@ public:
 
     // True once the socket is there and the log has named the X11 display.
     bool IsRunning() const { return !m_xwaylandDisplay.isEmpty(); }
-    // ":N", started by the compositor for the first X11 client.
+    // ":N", started by the compositor for the first X11 client. The log names
+    // it once the compositor holds its lock file and its abstract socket,
+    // which no other server can bind: the display is this compositor's.
     QString XWaylandDisplay() const { return m_xwaylandDisplay; }
     QString Log() const;
 
