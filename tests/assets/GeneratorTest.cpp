@@ -107,7 +107,7 @@ TEST_F(GeneratorRun, WritesEveryEmbeddedFileAndTheDrawnOnesAsCommitted)
     expected.sort();
     ASSERT_EQ(filesUnder(m_out.path()), expected);
     QStringList drawn{"tick.wav", "MAINICON.ico", "sobre.bmp"};
-    for (int size : {16, 22, 24, 32, 48})
+    for (int size : {16, 22, 24, 32, 48, 64})
         drawn << QStringLiteral("icons/hicolor/%1x%1/apps/pendral.png").arg(size);
     for (const QString& name : drawn) {
         QFile fresh(output(name));

@@ -25,7 +25,7 @@ constexpr int kJpegQuality = 95;
 
 // From this size up the rendered clock reads well; below it the drawn face
 // with its few bold marks does.
-constexpr int kRenderedIconFrom = 64;
+constexpr int kRenderedIconFrom = 128;
 
 using Files = std::map<QString, QByteArray>;
 

@@ -162,9 +162,9 @@ def ramp(nodes, links, source, low, high, a=0.0, b=1.0):
 
 def enamel_material():
     mat, nodes, links, bsdf = principled("enamel", (0.84, 0.82, 0.76), roughness=0.22, Specular=0.5)
-    # Fired enamel: a fine orange-peel surface a camera resolves at about two
+    # Fired enamel: a fine orange-peel surface a camera resolves at about three
     # pixels, and a faint cloudiness of the glaze over a larger scale.
-    fine = noise(nodes, links, 0.45, detail=3.0)
+    fine = noise(nodes, links, 0.35, detail=4.0)
     cloud = noise(nodes, links, 0.012, detail=4.0)
     bump = nodes.new("ShaderNodeBump")
     bump.inputs["Strength"].default_value = 0.25
@@ -179,7 +179,7 @@ def enamel_material():
     grain.blend_type = "MULTIPLY"
     grain.inputs["Fac"].default_value = 1.0
     links.new(mix.outputs[0], grain.inputs["Color1"])
-    links.new(ramp(nodes, links, fine.outputs["Fac"], (0.965,) * 3, (1.0,) * 3, 0.3, 0.7).outputs[0],
+    links.new(ramp(nodes, links, fine.outputs["Fac"], (0.88,) * 3, (1.0,) * 3, 0.3, 0.7).outputs[0],
               grain.inputs["Color2"])
     links.new(grain.outputs[0], bsdf.inputs["Base Color"])
     return mat
@@ -656,8 +656,8 @@ def main():
     build_glass()
     build_boss_shadows()
     dial_objects = list(scene.objects)
-    key = area_light("window-light", (-1900.0, 1900.0, 2600.0), 1100.0, 1.65e8, shape="SQUARE")
-    fill = area_light("room", (1500.0, -1200.0, 3000.0), 3000.0, 0.95e7)
+    key = area_light("window-light", (-1900.0, 1900.0, 2600.0), 1100.0, 1.8e8, shape="SQUARE")
+    fill = area_light("room", (1500.0, -1200.0, 3000.0), 3000.0, 1.05e7)
     dial_lights = [key, fill]
     dial_world = world("room", True, (0.08, 0.075, 0.07), (0.30, 0.30, 0.31))
 
