@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that the committed pictures in assets/ are what the scene renders:
 # renders everything again into a temporary folder and compares byte for
-# byte. tools/check-artwork.sh [BUILD_DIR]; as long as a render (about 15
+# byte. tools/check-artwork.sh [BUILD_DIR]; as long as a render (about 9
 # minutes), so it is not part of the test command.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -2,7 +2,7 @@
 # Renders the clock's model with Blender's Cycles and finishes the renders
 # into assets/: tools/render-artwork.sh [BUILD_DIR] [OUT_DIR]
 # BUILD_DIR (default build-test) holds the built pendral-artgen; OUT_DIR
-# defaults to the repository's assets/. Takes about 15 minutes on 6 threads.
+# defaults to the repository's assets/. Takes about 9 minutes on 6 threads.
 # PENDRAL_RENDER_THREADS (default 6) and PENDRAL_RENDER_KEEP (a folder that
 # keeps the 16-bit renders) change how it runs.
 set -euo pipefail

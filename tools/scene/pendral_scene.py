@@ -203,7 +203,7 @@ def gilt_material(name, wear_seed):
     wear = noise(nodes, links, 0.006, detail=5.0)
     wear.inputs["W"].default_value = wear_seed
     wear.noise_dimensions = "4D"
-    colour = ramp(nodes, links, wear.outputs["Fac"], (0.80, 0.55, 0.26), (1.0, 0.78, 0.42), 0.35, 0.68)
+    colour = ramp(nodes, links, wear.outputs["Fac"], (0.72, 0.49, 0.23), (1.0, 0.78, 0.42), 0.35, 0.68)
     ao = nodes.new("ShaderNodeAmbientOcclusion")
     ao.samples = 8
     ao.inputs["Distance"].default_value = 14.0
@@ -222,10 +222,10 @@ def gilt_material(name, wear_seed):
 
 
 def blued_steel_material():
-    mat, nodes, links, bsdf = principled("blued-steel", (0.06, 0.12, 0.46), metallic=1.0, roughness=0.17)
+    mat, nodes, links, bsdf = principled("blued-steel", (0.05, 0.09, 0.32), metallic=1.0, roughness=0.14)
     # Polished, so only a faint tempering cloud shows.
     cloud = noise(nodes, links, 0.05, detail=3.0)
-    links.new(ramp(nodes, links, cloud.outputs["Fac"], (0.055, 0.11, 0.43), (0.065, 0.13, 0.49), 0.3, 0.7)
+    links.new(ramp(nodes, links, cloud.outputs["Fac"], (0.045, 0.08, 0.29), (0.055, 0.10, 0.34), 0.3, 0.7)
               .outputs[0], bsdf.inputs["Base Color"])
     return mat
 
@@ -421,6 +421,7 @@ def build_boss_shadows():
 
 
 def world(name, camera_sees_black, horizon, zenith, strength=1.0):
+    """A room lit the same all round: its light depends on the height above the horizon only."""
     w = bpy.data.worlds.new(name)
     w.use_nodes = True
     nodes, links = w.node_tree.nodes, w.node_tree.links
@@ -534,9 +535,11 @@ def build_hand(name, d, steel, z0):
 def build_second_hand(z0):
     # A lacquered rod 18 pixels wide, columns 45 to 62 of its picture, from
     # the top row to row 486: half a pixel right of the picture's centre.
-    mat, nodes, links, bsdf = principled("red-lacquer", (0.50, 0.012, 0.015), roughness=0.35,
+    mat, nodes, links, bsdf = principled("red-lacquer", (0.62, 0.018, 0.02), roughness=0.35,
                                          Clearcoat=1.0, **{"Clearcoat Roughness": 0.06})
-    x0, x1 = 45.0 - 53.5, 63.0 - 53.5
+    # Its grazing rims fall a little outside columns 45 and 62, under half a
+    # pixel, so the cut leaves them out and the rod's edge is its flank.
+    x0, x1 = 44.6 - 53.5, 63.4 - 53.5
     y_top, y_bottom = 472.5 + 3.0, 472.5 - 487.0
     cx, r = (x0 + x1) / 2, (x1 - x0) / 2
     verts, faces = [], []
@@ -555,20 +558,19 @@ def build_second_hand(z0):
 def build_cap(z0):
     # The axle's gilt cap: a pin, a low dome, a turned groove and a collar.
     gilt = gilt_material("cap", 3.1)
-    pts = []
-    for i in range(9):
-        a = math.pi / 2 * i / 8
-        pts.append((6.0 * math.sin(a), z0 + 14.0 + 2.5 * math.cos(a)))
-    for i in range(1, 11):
-        r = 6.0 + 21.0 * i / 10
-        pts.append((r, z0 + 14.0 - 4.0 * (r - 6.0) ** 2 / 21.0 ** 2))
+    # The pin: a low cap whose edge slopes at under 30 degrees, so its rim
+    # is a soft ring rather than a dark line.
+    pts = [(9.0 * i / 8, z0 + 14.0 + 2.5 * (1 - (i / 8) ** 2)) for i in range(9)]
+    for i in range(1, 10):
+        r = 9.0 + 18.0 * i / 9
+        pts.append((r, z0 + 14.0 - 4.0 * (r - 9.0) ** 2 / 18.0 ** 2))
     pts += [(27.0, z0 + 10.0), (30.0, z0 + 7.0)]  # a 45-degree V groove, 6 wide
     pts += [(33.0, z0 + 10.0), (35.5, z0 + 10.0)]
     # The collar's edge falls less steeply than the groove's walls, so the
     # rim of the picture is never its darkest part.
     for i in range(1, 9):
         t = i / 8
-        pts.append((35.5 + 5.0 * t, z0 + 10.0 - 2.0 * t * t))
+        pts.append((35.5 + 5.0 * t, z0 + 10.0 - 1.2 * t * t))
     return [lathe("eixo-cap", pts, gilt, segments=360, auto_smooth=20)]
 
 
@@ -656,16 +658,16 @@ def main():
     build_glass()
     build_boss_shadows()
     dial_objects = list(scene.objects)
-    key = area_light("window-light", (-1900.0, 1900.0, 2600.0), 1100.0, 1.8e8, shape="SQUARE")
-    fill = area_light("room", (1500.0, -1200.0, 3000.0), 3000.0, 1.05e7)
+    key = area_light("window-light", (-1900.0, 1900.0, 2600.0), 1100.0, 2.15e8, shape="SQUARE")
+    fill = area_light("room", (1500.0, -1200.0, 3000.0), 3000.0, 0.56e7)
     dial_lights = [key, fill]
-    dial_world = world("room", True, (0.08, 0.075, 0.07), (0.30, 0.30, 0.31))
+    dial_world = world("room", True, (0.06, 0.055, 0.05), (0.24, 0.24, 0.25))
 
     steel = blued_steel_material()
     hands = {"h": build_hand("h", HOUR, steel, 20.0), "m": build_hand("m", MINUTE, steel, 26.0),
              "s": build_second_hand(34.0), "eixo": build_cap(34.0)}
-    overhead = area_light("overhead", (0.0, 0.0, 2400.0), 3200.0, 5.5e6)
-    studio = world("studio", False, (0.10, 0.10, 0.11), (0.42, 0.42, 0.44))
+    overhead = area_light("overhead", (0.0, 0.0, 2400.0), 3200.0, 1.1e7)
+    studio = world("studio", False, (0.04, 0.04, 0.045), (0.20, 0.20, 0.21))
 
     def samples(name):
         return max(1, int(round(SAMPLES[name] * scale)))
