@@ -2,6 +2,10 @@
 #   blender -b --factory-startup --python pendral_scene.py -- OUT_DIR [--samples-scale F] [--only NAME]
 # writes 16-bit PNG renders into OUT_DIR, which pendral-artgen turns into the
 # program's pictures (the key, the exact sizes, the file formats).
+# --samples-scale, --percent and --only are for drafts: the committed
+# pictures come from a whole run with neither, which tools/render-artwork.sh
+# makes. (Rendered after the dial in one run, the icon's last bits differ
+# from the icon rendered alone.)
 #
 # Units: one Blender unit is one pixel of the finished 1344 x 1344 dial, whose
 # centre, the pivot of the hands, is the origin; +Y is up in the picture.
@@ -235,6 +239,7 @@ def blued_steel_material():
 # mirrors what is near the camera).
 WINDOW_CENTRE, WINDOW_HEIGHT = (-520.0, 480.0), 5200.0
 WINDOW_PANE, WINDOW_BAR = 190.0, 22.0
+WINDOW_BLUR = 14.0  # in the window's plane
 WINDOW_RADIANCE = 1.3
 GLASS_REFLECTANCE = 0.04  # at normal incidence, n = 1.5
 
@@ -250,6 +255,16 @@ def math_node(nodes, links, op, a, b=None, c=None):
         else:
             links.new(value, node.inputs[socket])
     return node.outputs[0]
+
+
+def smooth_step(nodes, links, value, edge0, edge1):
+    node = nodes.new("ShaderNodeMapRange")
+    node.interpolation_type = "SMOOTHSTEP"
+    node.clamp = True
+    node.inputs["From Min"].default_value = edge0
+    node.inputs["From Max"].default_value = edge1
+    links.new(value, node.inputs["Value"])
+    return node.outputs["Result"]
 
 
 def glass_material():
@@ -272,9 +287,12 @@ def glass_material():
     for axis, centre in (("X", WINDOW_CENTRE[0]), ("Y", WINDOW_CENTRE[1])):
         hit = math_node(nodes, links, "MULTIPLY_ADD", ref.outputs[axis], t, pos.outputs[axis])
         off = math_node(nodes, links, "ABSOLUTE", math_node(nodes, links, "SUBTRACT", hit, centre))
-        inside = math_node(nodes, links, "MULTIPLY",
-                           math_node(nodes, links, "GREATER_THAN", off, WINDOW_BAR / 2),
-                           math_node(nodes, links, "LESS_THAN", off, WINDOW_BAR / 2 + WINDOW_PANE))
+        # The glass is not quite flat and the window far out of focus: its
+        # edges blur over some pixels.
+        inside = math_node(nodes, links, "SUBTRACT",
+                           smooth_step(nodes, links, off, WINDOW_BAR / 2 - WINDOW_BLUR, WINDOW_BAR / 2 + WINDOW_BLUR),
+                           smooth_step(nodes, links, off, WINDOW_BAR / 2 + WINDOW_PANE - WINDOW_BLUR,
+                                       WINDOW_BAR / 2 + WINDOW_PANE + WINDOW_BLUR))
         mask = inside if mask is None else math_node(nodes, links, "MULTIPLY", mask, inside)
     # The room behind the camera, dim, and a faint haze of dust on the glass.
     dust = noise(nodes, links, 0.01, detail=3.0)
