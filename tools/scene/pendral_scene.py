@@ -4,8 +4,7 @@
 # program's pictures (the key, the exact sizes, the file formats).
 # --samples-scale, --percent and --only are for drafts: the committed
 # pictures come from a whole run with neither, which tools/render-artwork.sh
-# makes. (Rendered after the dial in one run, the icon's last bits differ
-# from the icon rendered alone.)
+# makes.
 #
 # Units: one Blender unit is one pixel of the finished 1344 x 1344 dial, whose
 # centre, the pivot of the hands, is the origin; +Y is up in the picture.
@@ -226,10 +225,10 @@ def gilt_material(name, wear_seed):
 
 
 def blued_steel_material():
-    mat, nodes, links, bsdf = principled("blued-steel", (0.05, 0.09, 0.32), metallic=1.0, roughness=0.14)
+    mat, nodes, links, bsdf = principled("blued-steel", (0.018, 0.033, 0.117), metallic=1.0, roughness=0.14)
     # Polished, so only a faint tempering cloud shows.
     cloud = noise(nodes, links, 0.05, detail=3.0)
-    links.new(ramp(nodes, links, cloud.outputs["Fac"], (0.045, 0.08, 0.29), (0.055, 0.10, 0.34), 0.3, 0.7)
+    links.new(ramp(nodes, links, cloud.outputs["Fac"], (0.0165, 0.029, 0.106), (0.02, 0.0365, 0.124), 0.3, 0.7)
               .outputs[0], bsdf.inputs["Base Color"])
     return mat
 
@@ -553,11 +552,12 @@ def build_hand(name, d, steel, z0):
 def build_second_hand(z0):
     # A lacquered rod 18 pixels wide, columns 45 to 62 of its picture, from
     # the top row to row 486: half a pixel right of the picture's centre.
-    mat, nodes, links, bsdf = principled("red-lacquer", (0.62, 0.018, 0.02), roughness=0.35,
+    mat, nodes, links, bsdf = principled("red-lacquer", (0.90, 0.022, 0.024), roughness=0.35,
                                          Clearcoat=1.0, **{"Clearcoat Roughness": 0.06})
-    # Its grazing rims fall a little outside columns 45 and 62, under half a
-    # pixel, so the cut leaves them out and the rod's edge is its flank.
-    x0, x1 = 44.6 - 53.5, 63.4 - 53.5
+    # A flattened oval in section. Its grazing rims fall a little outside
+    # columns 45 and 62, under half a pixel, so the cut leaves them out and
+    # the rod's edge is its flank.
+    x0, x1 = 44.52 - 53.5, 63.48 - 53.5
     y_top, y_bottom = 472.5 + 3.0, 472.5 - 487.0
     cx, r = (x0 + x1) / 2, (x1 - x0) / 2
     verts, faces = [], []
@@ -565,7 +565,7 @@ def build_second_hand(z0):
     for k, y in enumerate((y_bottom, y_top)):
         for i in range(seg + 1):
             a = math.pi * i / seg
-            verts.append((cx - r * math.cos(a), y, z0 + 0.55 * r * math.sin(a)))
+            verts.append((cx - r * math.cos(a), y, z0 + 0.4 * r * math.sin(a)))
     for i in range(seg):
         faces.append((i, i + 1, seg + 2 + i, seg + 1 + i))
     cap = tuple(range(seg + 1))
@@ -684,7 +684,7 @@ def main():
     steel = blued_steel_material()
     hands = {"h": build_hand("h", HOUR, steel, 20.0), "m": build_hand("m", MINUTE, steel, 26.0),
              "s": build_second_hand(34.0), "eixo": build_cap(34.0)}
-    overhead = area_light("overhead", (0.0, 0.0, 2400.0), 3200.0, 1.1e7)
+    overhead = area_light("overhead", (0.0, 0.0, 2400.0), 3200.0, 3.0e7)
     studio = world("studio", False, (0.04, 0.04, 0.045), (0.20, 0.20, 0.21))
 
     def samples(name):
@@ -692,6 +692,24 @@ def main():
 
     def wanted(name):
         return only is None or name in only
+
+    if wanted("icon"):
+        # The whole clock at ten past ten for the larger icons, in the dial's
+        # light, the hands turned to their places (and back for their own
+        # shots). Rendered first: after the dial, its last bits were seen to
+        # differ from one run to the next.
+        angles = {"h": (10 + 10 / 60) / 12, "m": (10 + 35 / 60) / 60, "s": 35 / 60}
+        for name, fraction in angles.items():
+            for part in hands[name]:
+                part.rotation_euler = (0, 0, -2 * math.pi * fraction)
+        settings(scene, samples("icon"), 512, 512, True, False)
+        scene.world = dial_world
+        parts = [p for name in ("h", "m", "s", "eixo") for p in hands[name]]
+        only_visible(dial_objects + dial_lights + parts)
+        render(scene, camera("icon-camera", width=2 * BEZEL_OUT + 6), out + "/icon.png")
+        for name in angles:
+            for part in hands[name]:
+                part.rotation_euler = (0, 0, 0)
 
     if wanted("dial"):
         settings(scene, samples("dial"), DIAL, DIAL, False, False)
@@ -711,19 +729,6 @@ def main():
         only_visible(hands[name] + [overhead])
         render(scene, camera(name + "-camera", ortho_scale=max(w, h), target=(0.0, centre_y)),
                "%s/%s.png" % (out, name))
-
-    if wanted("icon"):
-        # The whole clock at ten past ten for the larger icons, in the dial's
-        # light, the hands turned to their places.
-        angles = {"h": (10 + 10 / 60) / 12, "m": (10 + 35 / 60) / 60, "s": 35 / 60}
-        for name, fraction in angles.items():
-            for part in hands[name]:
-                part.rotation_euler = (0, 0, -2 * math.pi * fraction)
-        settings(scene, samples("icon"), 512, 512, True, False)
-        scene.world = dial_world
-        parts = [p for name in ("h", "m", "s", "eixo") for p in hands[name]]
-        only_visible(dial_objects + dial_lights + parts)
-        render(scene, camera("icon-camera", width=2 * BEZEL_OUT + 6), out + "/icon.png")
 
 
 main()
