@@ -9,6 +9,8 @@ packages=(
   # the translations merged into the menu entry and the software-centre record
   gettext
   qt6-base-dev libopenal-dev libpulse-dev libxss-dev libgl-dev libx11-xcb-dev libxcb1-dev
+  # the artwork tool writes its JPEG with libjpeg itself, for full-resolution chroma
+  libjpeg-dev
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth xdotool faketime tzdata x11-utils x11-xserver-utils x11-apps binutils

@@ -1,53 +1,11 @@
 #include "AssetFiles.h"
-#include "ByteReader.h"
+#include "JpegFrame.h"
 
 #include <QImage>
 #include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
-
-// The frame header of a JPEG file, found by walking its marker segments up
-// to the start of the scan.
-struct JpegFrame {
-    int marker = 0; // 0xC0 for baseline
-    int precision = 0;
-    int height = 0;
-    int width = 0;
-    int components = 0;
-};
-
-JpegFrame readFrame(const QByteArray& file)
-{
-    JpegFrame frame;
-    ByteReader r(file);
-    if (r.u16be() != 0xFFD8)
-        return frame;
-    while (r.ok() && r.remaining() > 0) {
-        if (r.u8() != 0xFF)
-            return frame;
-        const int marker = int(r.u8());
-        if (marker == 0xFF || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
-            continue; // fill byte, or a marker without a length
-        const int length = int(r.u16be());
-        if (length < 2)
-            return frame;
-        // Any start-of-frame marker: C0 to CF less DHT (C4), JPG (C8), DAC (CC).
-        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
-            ByteReader f(file, r.position());
-            frame.precision = int(f.u8());
-            frame.height = int(f.u16be());
-            frame.width = int(f.u16be());
-            frame.components = int(f.u8());
-            frame.marker = f.ok() ? marker : 0;
-            return frame;
-        }
-        if (marker == 0xDA)
-            return frame; // the scan began without a frame header
-        r.skip(length - 2);
-    }
-    return frame;
-}
 
 class DialImage : public ::testing::Test {
 protected:
@@ -65,6 +23,16 @@ TEST(DialPicture, IsABaselineJpeg1344Square8BitsThreeComponents)
     EXPECT_EQ(frame.width, 1344);
     EXPECT_EQ(frame.height, 1344);
     EXPECT_EQ(frame.components, 3);
+}
+
+// Every component at full resolution: subsampled chroma would smear the
+// grain and the gold's hue over blocks of pixels.
+TEST(DialPicture, KeepsFullResolutionChroma)
+{
+    const JpegFrame frame = readFrame(AssetFiles::bytes("pendral.jpg"));
+    ASSERT_EQ(frame.sampling.size(), 3u);
+    for (int factors : frame.sampling)
+        EXPECT_EQ(factors, 0x11);
 }
 
 TEST_F(DialImage, CornersAreBlack)

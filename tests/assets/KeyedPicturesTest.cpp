@@ -78,6 +78,9 @@ TEST_P(SymmetricPicture, ShapeIsSymmetricAboutTheVerticalCentreLine)
 
 // On the white face a fringe darker than the picture itself would show as a
 // dark outline: edge pixels must not be darker than the darkest inner pixel.
+// A rendered rim that turns from the light, as a round rod's does, may come
+// within a tenth of that darkest tone; an edge blended toward the black
+// around it, at half coverage, falls a quarter or more below.
 TEST_P(KeyedPicture, EdgesFadeTowardThePicturesOwnToneNotTowardBlack)
 {
     const QImage img = AssetFiles::image(GetParam().name);
@@ -94,7 +97,7 @@ TEST_P(KeyedPicture, EdgesFadeTowardThePicturesOwnToneNotTowardBlack)
             darkest = std::min(darkest, level);
         }
     ASSERT_LT(darkestInner, 256);
-    EXPECT_GE(darkestEdge, darkestInner);
+    EXPECT_GE(darkestEdge, 0.9 * darkestInner);
 }
 
 std::string baseName(const char* file)

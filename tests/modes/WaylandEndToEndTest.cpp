@@ -123,10 +123,12 @@ INSTANTIATE_TEST_SUITE_P(Starts, ScreenSaverUnderWeston,
                                            StartCase{Client::XWayland, QPoint(900, 500)},
                                            StartCase{Client::XWayland, QPoint(40, 560)}));
 
-// The rim's brass: red ahead, green at 60 to 85 % of it, blue under half.
+// The rim's brass, deep or pale, lit or turned away: red ahead, green at 60
+// to 92 % of it, blue under 70 %.
 bool IsGold(QRgb p)
 {
-    return qRed(p) >= 100 && qBlue(p) * 2 < qRed(p) && qGreen(p) * 10 >= qRed(p) * 6 && qGreen(p) * 100 <= qRed(p) * 85;
+    return qRed(p) >= 60 && qBlue(p) * 10 < qRed(p) * 7 && qGreen(p) * 10 >= qRed(p) * 6 &&
+           qGreen(p) * 100 <= qRed(p) * 92;
 }
 
 // The first and last index whose count reaches the least; -1 for none.

@@ -1,68 +1,59 @@
 #include "KeyedSprite.h"
 
-#include <QPainter>
+#include "LinearColour.h"
+
 #include <cmath>
+#include <vector>
 
 namespace {
 
-constexpr int kSamples = 4;
+struct Cell {
+    double coverage = 0.0;        // 0 to 1
+    double r = 0.0, g = 0.0, b = 0.0; // linear, already weighted by coverage
+};
+
+std::vector<Cell> averageCells(const QImage& fine, int factor, int width, int height)
+{
+    std::vector<Cell> cells(std::size_t(width) * height);
+    for (int fy = 0; fy < fine.height(); ++fy) {
+        const QRgba64* row = reinterpret_cast<const QRgba64*>(fine.constScanLine(fy));
+        for (int fx = 0; fx < fine.width(); ++fx) {
+            const QRgba64 p = row[fx];
+            const double a = p.alpha() / 65535.0;
+            Cell& c = cells[std::size_t(fy / factor) * width + fx / factor];
+            c.coverage += a;
+            c.r += a * srgbToLinear(p.red() / 65535.0);
+            c.g += a * srgbToLinear(p.green() / 65535.0);
+            c.b += a * srgbToLinear(p.blue() / 65535.0);
+        }
+    }
+    return cells;
+}
 
 } // namespace
 
-QImage KeyedSprite::symmetricCoverage(const Outline& outline, QSize size)
+QImage KeyedSprite::fromRender(const QImage& fine, int factor, Mirror mirror)
 {
-    QImage fine(size * kSamples, QImage::Format_Grayscale8);
-    fine.fill(0);
-    {
-        QPainter painter(&fine);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(kSamples, kSamples);
-        painter.setPen(Qt::NoPen);
-        outline(painter);
-    }
-    QImage coverage(size, QImage::Format_Grayscale8);
-    for (int y = 0; y < size.height(); ++y) {
-        for (int x = 0; x < size.width(); ++x) {
-            int sum = 0;
-            for (int j = 0; j < kSamples; ++j) {
-                const uchar* row = fine.constScanLine(y * kSamples + j);
-                for (int i = 0; i < kSamples; ++i)
-                    sum += row[x * kSamples + i];
-            }
-            coverage.scanLine(y)[x] = uchar((sum + kSamples * kSamples / 2) / (kSamples * kSamples));
-        }
-    }
-    // The rasteriser can differ by a level between a pixel and its mirror
-    // image; averaging the two makes the outline exactly symmetric.
-    const int w = size.width();
-    for (int y = 0; y < size.height(); ++y) {
-        uchar* row = coverage.scanLine(y);
-        for (int x = 0; x < w / 2; ++x) {
-            const uchar mean = uchar((row[x] + row[w - 1 - x] + 1) / 2);
-            row[x] = mean;
-            row[w - 1 - x] = mean;
-        }
-    }
-    return coverage;
-}
-
-QImage KeyedSprite::compose(const QImage& coverage, QRgb darkest, const Shader& shade)
-{
-    QImage out(coverage.size(), QImage::Format_RGB888);
+    const int w = fine.width() / factor;
+    const int h = fine.height() / factor;
+    const std::vector<Cell> cells = averageCells(fine, factor, w, h);
+    const double samples = double(factor) * factor;
+    QImage out(w, h, QImage::Format_RGB888);
     out.fill(Qt::black);
-    for (int y = 0; y < coverage.height(); ++y) {
-        const uchar* cov = coverage.constScanLine(y);
-        for (int x = 0; x < coverage.width(); ++x) {
-            if (cov[x] < 128)
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Cell& own = cells[std::size_t(y) * w + x];
+            const Cell& mirrored = cells[std::size_t(y) * w + (w - 1 - x)];
+            double coverage = own.coverage / samples;
+            if (mirror == Mirror::Yes)
+                coverage = (coverage + mirrored.coverage / samples) / 2;
+            if (coverage < 0.5)
                 continue;
-            const double c = cov[x] / 255.0;
-            const QRgb lit = shade(x + 0.5, y + 0.5);
-            auto mix = [c](int dark, int light) { return int(std::lround(dark + (light - dark) * c)); };
-            const QRgb colour = qRgb(mix(qRed(darkest), qRed(lit)), mix(qGreen(darkest), qGreen(lit)),
-                                     mix(qBlue(darkest), qBlue(lit)));
-            out.setPixel(x, y, outOfKey(colour));
+            // A pixel kept for its mirror image's sake takes that one's colour.
+            const Cell& c = own.coverage > 0.0 ? own : mirrored;
+            auto encode = [&c](double weighted) { return int(std::lround(linearToSrgb(weighted / c.coverage) * 255)); };
+            out.setPixel(x, y, outOfKey(qRgb(encode(c.r), encode(c.g), encode(c.b))));
         }
-    }
     return out;
 }
 
