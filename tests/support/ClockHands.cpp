@@ -35,7 +35,10 @@ double Coverage(const QImage& screen, QPoint pivot, double degrees, int r0, int 
 }
 
 bool IsHandSteel(QRgb c) { return qGray(c) < 90 && qRed(c) < 120; }
-bool IsSecondHandRed(QRgb c) { return qRed(c) > 150 && qGreen(c) < 90 && qBlue(c) < 90; }
+// The lacquered rod is a deep red, darker along its shaded side: told by red
+// far above green and blue, which neither the steel, the face nor the gilt
+// comes near.
+bool IsSecondHandRed(QRgb c) { return qRed(c) > 110 && qRed(c) > 5 * qGreen(c) / 2 && qRed(c) > 5 * qBlue(c) / 2; }
 // At half past three the second hand passes over the minute hand, and is
 // drawn on top of it.
 bool IsMinuteHandOrOverIt(QRgb c) { return IsHandSteel(c) || IsSecondHandRed(c); }

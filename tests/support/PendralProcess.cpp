@@ -8,6 +8,8 @@
 #include <QThread>
 
 #include <csignal>
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -25,6 +27,33 @@ pid_t ProgramPid(const QProcess& process)
             return ids.first().toInt();
     }
     return pid;
+}
+
+// Kills the program, then its wrapper once it has had its moment to tidy
+// up: faketime, killed itself, leaves its semaphore and shared memory in
+// /dev/shm, named after its process id, and a later faketime given that id
+// again refuses to start.
+void KillProgramFirst(QProcess& process)
+{
+    const pid_t program = ProgramPid(process);
+    if (program != static_cast<pid_t>(process.processId())) {
+        kill(program, SIGKILL);
+        if (process.waitForFinished(2000))
+            return;
+    }
+    process.kill();
+    process.waitForFinished();
+}
+
+// What a faketime killed before our time left under the id it now starts
+// with: that id is this child's, so nothing alive uses the files.
+void ForgetStaleFakeTimeState()
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "/dev/shm/sem.faketime_sem_%ld", static_cast<long>(getpid()));
+    unlink(name);
+    std::snprintf(name, sizeof name, "/dev/shm/faketime_shm_%ld", static_cast<long>(getpid()));
+    unlink(name);
 }
 
 } // namespace
@@ -96,6 +125,7 @@ PendralProcess::PendralProcess(const QString& program, const XvfbServer* server,
         m_process.start(program, launch.args);
     } else {
         // -m: the multi-threaded libfaketime, since Qt starts threads of its own.
+        m_process.setChildProcessModifier(ForgetStaleFakeTimeState);
         m_process.start(QStringLiteral("faketime"),
                         QStringList{QStringLiteral("-m"), launch.fakeTime, program} + launch.args);
     }
@@ -104,10 +134,8 @@ PendralProcess::PendralProcess(const QString& program, const XvfbServer* server,
 
 PendralProcess::~PendralProcess()
 {
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
+    if (m_process.state() != QProcess::NotRunning)
+        KillProgramFirst(m_process);
 }
 
 QString PendralProcess::WaitForWindow(int timeoutMs)
@@ -128,8 +156,7 @@ QString PendralProcess::WaitForWindow(int timeoutMs)
 int PendralProcess::WaitForExit(int timeoutMs)
 {
     if (!m_process.waitForFinished(timeoutMs) && m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished();
+        KillProgramFirst(m_process);
         return -1;
     }
     return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
