@@ -51,7 +51,6 @@ ServerTick::ServerTick(SoundServer server, const TWave& wave, const QByteArray& 
     m_accepted = pa_sample_spec_valid(&m_layout) && !m_wave.WholeFrames().isEmpty();
     if (!m_accepted)
         return;
-    m_loop = pa_glib_mainloop_new(nullptr);
     // From the event loop: a clock that starts silent says so before it
     // runs, and then never connects at all.
     if (!m_silent)
@@ -85,8 +84,10 @@ void ServerTick::RemoveBeforeTheEnd()
 
 void ServerTick::Connect()
 {
-    if (m_silent || m_context || !m_loop)
+    if (m_silent || m_context || !m_accepted)
         return;
+    if (!m_loop)
+        m_loop = pa_glib_mainloop_new(nullptr);
     m_broken = false;
     m_context = pa_context_new(pa_glib_mainloop_get_api(m_loop), "Pendral");
     if (!m_context)
@@ -284,6 +285,11 @@ void ServerTick::Disconnect()
     pa_context_disconnect(m_context);
     pa_context_unref(m_context);
     m_context = nullptr;
+    // A context made again on the loop that served the last one at times
+    // never got past connecting (seen on two cores): each connection has a
+    // loop of its own.
+    pa_glib_mainloop_free(m_loop);
+    m_loop = nullptr;
 }
 
 void ServerTick::Play(const PlayManner&) noexcept
