@@ -82,6 +82,8 @@ TEST_F(DebPackageTest, LintianHasNothingToSay)
 {
     if (!HasProgram(QStringLiteral("lintian")))
         GTEST_SKIP() << "lintian is not installed (scripts/install-deps.sh installs it)";
+    if (!PENDRAL_RELEASE_BUILD)
+        GTEST_SKIP() << "lintian judges the package of a release build without the sanitizers, as it ships";
     BuildPackage();
     if (IsSkipped() || HasFatalFailure())
         return;
