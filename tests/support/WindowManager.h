@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <ostream>
 
 class XvfbServer;
 
@@ -27,6 +28,8 @@ public:
     // its check window, which names itself) and has framed a probe window.
     bool IsManaging() const { return m_managing; }
     static const char* Name(Kind kind);
+    // The manager's name in a parameterised test's listing.
+    friend void PrintTo(Kind kind, std::ostream* out) { *out << Name(kind); }
     // Ends the manager with SIGKILL, as a crash would: it leaves behind
     // whatever it wrote on the windows it managed.
     void Kill();
