@@ -1,3 +1,4 @@
+#include "AboutBoxOnScreen.h"
 #include "ClockHands.h"
 #include "PendralProcess.h"
 #include "Printers.h"
@@ -226,25 +227,6 @@ TEST_F(UnderWeston, F11RoundTripsBringTheWindowBackToItsSizeAndPlace)
         ASSERT_EQ(after.topLeft(), before.topLeft()) << "trip " << trip;
     }
     EXPECT_EQ(run->Terminate(), 0);
-}
-
-// The about box as the screen shows it, found by its top edge: a black
-// line as wide as the box over a line of its own colour. The box may lie
-// over the clock's window, whose dial's face has that colour too; the
-// black above it is a run of a few pixels at most. Empty when not shown.
-QRect AboutBoxOn(const QImage& screen, const QRect& area)
-{
-    const QSize size(271, 109);
-    const QRgb boxColour = qRgb(237, 236, 227);
-    for (int y = area.top(); y + size.height() <= area.bottom() + 1; ++y) {
-        int run = 0;   // pixels so far of box colour under black, ending at x
-        for (int x = area.left(); x <= area.right(); ++x) {
-            run = screen.pixel(x, y) == qRgb(0, 0, 0) && screen.pixel(x, y + 1) == boxColour ? run + 1 : 0;
-            if (run == size.width() - 2)
-                return QRect(QPoint(x - run, y), size);
-        }
-    }
-    return {};
 }
 
 class AboutBoxUnderWeston : public UnderWeston, public ::testing::WithParamInterface<Client> {

@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <pwd.h>
@@ -34,7 +35,9 @@ bool MakeOwnFolder(const QString& path)
 } // namespace
 
 SwayServer::SwayServer(const XvfbServer& host, int outputs, QSize output)
-    : m_output(output)
+    : m_host(host)
+    , m_outputs(outputs)
+    , m_output(output)
 {
     if (!host.IsRunning() || !MakeFolders())
         return;
@@ -142,6 +145,16 @@ QProcessEnvironment SwayServer::XWaylandClient() const
     return env;
 }
 
+QProcessEnvironment SwayServer::WaylandClient() const
+{
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("WAYLAND_DISPLAY"), m_socket);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Path("client-runtime"));
+    env.insert(QStringLiteral("HOME"), Path("home"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    return env;
+}
+
 QStringList SwayServer::AsClient(const QString& program, const QStringList& args) const
 {
     if (!RunByRoot())
@@ -161,4 +174,25 @@ QImage SwayServer::Grab() const
     const QStringList grim = AsClient(QStringLiteral("grim"), {file});
     ToolOutput(display, grim.first(), grim.mid(1), 15000);
     return QImage(file).convertToFormat(QImage::Format_RGB32);
+}
+
+void SwayServer::MovePointer(QPoint onOutput) const
+{
+    if (m_outputs != 1)
+        return;
+    // The output's window is the host's one window of the output's size:
+    // "0x200004 (has no name): ()  1024x768+0+0  +0+0", the last pair its
+    // place on the host's screen.
+    QProcessEnvironment display;
+    display.insert(QStringLiteral("DISPLAY"), m_host.Display());
+    const QString tree = ToolOutput(display, QStringLiteral("xwininfo"), {"-root", "-children"});
+    const QRegularExpression window(QStringLiteral("(\\d+)x(\\d+)[+-]-?\\d+[+-]-?\\d+\\s+\\+(-?\\d+)\\+(-?\\d+)"));
+    for (auto match = window.globalMatch(tree); match.hasNext();) {
+        const auto found = match.next();
+        if (QSize(found.captured(1).toInt(), found.captured(2).toInt()) != m_output)
+            continue;
+        const QPoint at = QPoint(found.captured(3).toInt(), found.captured(4).toInt()) + onOutput;
+        XdoTool(m_host, {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+        return;
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSize>
@@ -31,16 +32,24 @@ public:
     QString ClientFolder() const;
     // What an X11 client of the XWayland needs.
     QProcessEnvironment XWaylandClient() const;
+    // What a native Wayland client needs.
+    QProcessEnvironment WaylandClient() const;
     // The command that runs program with args as the clients' user.
     QStringList AsClient(const QString& program, const QStringList& args) const;
     // The whole layout as sway draws it (grim); null when the shot failed.
     QImage Grab() const;
+    // Moves the test's Xvfb pointer to a place of sway's one output, in
+    // the output's window. With several outputs the windows all stand at
+    // the Xvfb's corner, over each other, and the pointer lands on any.
+    void MovePointer(QPoint onOutput) const;
 
 private:
     bool MakeFolders();
     bool WaitUntilReady();
     QString Path(const char* name) const;
 
+    const XvfbServer& m_host;
+    int m_outputs;
     QTemporaryDir m_base;
     QSize m_output;
     QProcess m_process;
