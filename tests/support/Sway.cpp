@@ -135,24 +135,25 @@ QString SwayServer::ClientFolder() const
     return Path("program");
 }
 
-QProcessEnvironment SwayServer::XWaylandClient() const
+QProcessEnvironment SwayServer::Client(const QString& displayVariable, const QString& display,
+                                       const QString& platform) const
 {
     QProcessEnvironment env;
-    env.insert(QStringLiteral("DISPLAY"), m_xwaylandDisplay);
+    env.insert(displayVariable, display);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Path("client-runtime"));
     env.insert(QStringLiteral("HOME"), Path("home"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     return env;
+}
+
+QProcessEnvironment SwayServer::XWaylandClient() const
+{
+    return Client(QStringLiteral("DISPLAY"), m_xwaylandDisplay, QStringLiteral("xcb"));
 }
 
 QProcessEnvironment SwayServer::WaylandClient() const
 {
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("WAYLAND_DISPLAY"), m_socket);
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Path("client-runtime"));
-    env.insert(QStringLiteral("HOME"), Path("home"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-    return env;
+    return Client(QStringLiteral("WAYLAND_DISPLAY"), m_socket, QStringLiteral("wayland"));
 }
 
 QStringList SwayServer::AsClient(const QString& program, const QStringList& args) const

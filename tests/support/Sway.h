@@ -47,6 +47,8 @@ private:
     bool MakeFolders();
     bool WaitUntilReady();
     QString Path(const char* name) const;
+    // A client's variables: its display, its own folders, the toolkit's platform.
+    QProcessEnvironment Client(const QString& displayVariable, const QString& display, const QString& platform) const;
 
     const XvfbServer& m_host;
     int m_outputs;
