@@ -164,12 +164,12 @@ TEST(DXDraw, BeforeItStartsAResizeIsOnlyRemembered)
     EXPECT_TRUE(control->Surface().IsEmpty());
 }
 
-TEST(DXDraw, PresentFrameShowsTheDrawingSurface)
+TEST(DXDraw, PresentWholeSurfaceShowsTheDrawingSurface)
 {
     auto control = ShownControl(40, 30);
     control->Initialize();
     Paint(control->Surface());
-    PresentFrame(*control);
+    PresentWholeSurface(*control);
     const QImage shown = control->VisibleImage();
     ASSERT_EQ(shown.size(), QSize(40, 30));
     for (int y = 0; y < 30; ++y)
@@ -178,10 +178,10 @@ TEST(DXDraw, PresentFrameShowsTheDrawingSurface)
     EXPECT_EQ(control->grab().toImage().convertToFormat(QImage::Format_RGB32), shown);
 }
 
-TEST(DXDraw, PresentFrameDoesNothingWhenNotStarted)
+TEST(DXDraw, PresentWholeSurfaceDoesNothingWhenNotStarted)
 {
     auto control = ShownControl(40, 30);
-    PresentFrame(*control);
+    PresentWholeSurface(*control);
     EXPECT_TRUE(control->VisibleImage().isNull());
     EXPECT_EQ(control->grab().toImage().pixel(5, 5), 0xFF000000u);
 }
@@ -210,7 +210,7 @@ TEST_P(DXDrawCenter, PlacesTheSurfaceByHalfTheDifferenceCutTowardZero)
     control->resize(c.controlWidth, c.controlHeight);
     ASSERT_EQ(control->Surface().Width(), 10);
     Paint(control->Surface());
-    PresentFrame(*control);
+    PresentWholeSurface(*control);
     const QImage& shown = control->VisibleImage();
     ASSERT_EQ(shown.size(), QSize(c.controlWidth, c.controlHeight));
     for (int y = 0; y < shown.height(); ++y) {
@@ -234,7 +234,7 @@ TEST(DXDraw, ARepaintShowsTheSurfaceAsItIsNow)
     auto control = ShownControl(20, 20);
     control->Initialize();
     Paint(control->Surface());
-    PresentFrame(*control);
+    PresentWholeSurface(*control);
     // A frame given up after the clear: nothing new is presented ...
     ClearSurface(control->Surface(), 0);
     EXPECT_NE(control->VisibleImage().pixel(10, 10), 0xFF000000u);
