@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -228,6 +230,63 @@ INSTANTIATE_TEST_SUITE_P(Offsets, DXDrawCenter,
                                            CenterCase{15, 8, true, QPoint(2, 0)},
                                            CenterCase{7, 5, true, QPoint(-1, -1)},
                                            CenterCase{14, 11, false, QPoint(0, 0)}));
+
+// With doStretch the surface is stretched over the whole control, nearest
+// pixel for pixel, however it gets there: a present of the whole, a present
+// of only a changed part (which, stretched, lies elsewhere in the window),
+// or a repaint after an expose.
+struct StretchCase {
+    const char* name;
+    QSize control;
+    std::function<QPoint(QPoint)> source;   // the surface pixel a shown pixel takes
+};
+
+std::ostream& operator<<(std::ostream& out, const StretchCase& c)
+{
+    return out << c.name;
+}
+
+class DXDrawStretch : public ::testing::TestWithParam<StretchCase> {};
+
+TEST_P(DXDrawStretch, ShowsTheSurfaceStretchedOverTheWholeControl)
+{
+    const StretchCase& c = GetParam();
+    auto control = ShownControl(10, 8);
+    control->Initialize();
+    control->AutoSize = false;
+    control->Options = control->Options + TDXDrawOption::doStretch;
+    control->resize(c.control);
+    ASSERT_EQ(control->Surface().Width(), 10);
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"whole present", [&] { PresentWholeSurface(*control); }},
+        {"present of a changed part", [&] { control->Present(QRegion(0, 0, 1, 1)); }},
+        {"repaint", [&] { control->repaint(); }},
+    };
+    Paint(control->Surface());
+    for (const auto& [way, show] : ways) {
+        // Another picture each time, so each way must show all of it anew.
+        TDirectDrawSurface& surface = control->Surface();
+        for (int y = 0; y < surface.Height(); ++y)
+            for (int x = 0; x < surface.Width(); ++x)
+                surface.SetPixel(x, y, surface.Pixel(x, y) + 0x000101);
+        show();
+        const QImage& shown = control->VisibleImage();
+        ASSERT_EQ(shown.size(), c.control) << way;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QPoint from = c.source(QPoint(x, y));
+                ASSERT_EQ(shown.pixel(x, y), 0xFF000000u | control->Surface().Pixel(from.x(), from.y()))
+                    << way << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, DXDrawStretch,
+    ::testing::Values(StretchCase{"enlarged", {30, 16}, [](QPoint p) { return QPoint(p.x() / 3, p.y() / 2); }},
+                      StretchCase{"shrunk", {5, 4}, [](QPoint p) { return QPoint(2 * p.x() + 1, 2 * p.y() + 1); }}),
+    [](const ::testing::TestParamInfo<StretchCase>& info) { return std::string(info.param.name); });
 
 TEST(DXDraw, ARepaintShowsTheSurfaceAsItIsNow)
 {
