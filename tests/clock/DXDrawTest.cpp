@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -41,6 +42,25 @@ void Paint(TDirectDrawSurface& surface)
     for (int y = 0; y < surface.Height(); ++y)
         for (int x = 0; x < surface.Width(); ++x)
             surface.SetPixel(x, y, std::uint32_t(x * 0x010300 + y * 0x000007 + 0x400000));
+}
+
+// Whether every shown pixel is the surface's pixel that source names for
+// it, or black where it names none.
+::testing::AssertionResult ShowsSurface(const QImage& shown, const TDirectDrawSurface& surface,
+                                        const std::function<std::optional<QPoint>(QPoint)>& source)
+{
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const std::optional<QPoint> from = source(QPoint(x, y));
+            const std::uint32_t expected = from ? surface.Pixel(from->x(), from->y()) : 0;
+            const QRgb pixel = shown.pixel(x, y);
+            if (pixel != (0xFF000000u | expected))
+                return ::testing::AssertionFailure()
+                    << "at " << x << "," << y << ": " << QString::number(pixel & 0xFFFFFF, 16).toStdString()
+                    << " instead of " << QString::number(expected, 16).toStdString();
+        }
+    }
+    return ::testing::AssertionSuccess();
 }
 
 // The errors a window's guard would show, kept for the test to read.
@@ -174,9 +194,7 @@ TEST(DXDraw, PresentWholeSurfaceShowsTheDrawingSurface)
     PresentWholeSurface(*control);
     const QImage shown = control->VisibleImage();
     ASSERT_EQ(shown.size(), QSize(40, 30));
-    for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 40; ++x)
-            ASSERT_EQ(shown.pixel(x, y), 0xFF000000u | control->Surface().Pixel(x, y)) << x << "," << y;
+    EXPECT_TRUE(ShowsSurface(shown, control->Surface(), [](QPoint p) { return p; }));
     EXPECT_EQ(control->grab().toImage().convertToFormat(QImage::Format_RGB32), shown);
 }
 
@@ -215,14 +233,10 @@ TEST_P(DXDrawCenter, PlacesTheSurfaceByHalfTheDifferenceCutTowardZero)
     PresentWholeSurface(*control);
     const QImage& shown = control->VisibleImage();
     ASSERT_EQ(shown.size(), QSize(c.controlWidth, c.controlHeight));
-    for (int y = 0; y < shown.height(); ++y) {
-        for (int x = 0; x < shown.width(); ++x) {
-            const int sx = x - c.offset.x(), sy = y - c.offset.y();
-            const bool onSurface = sx >= 0 && sy >= 0 && sx < 10 && sy < 8;
-            const std::uint32_t expected = onSurface ? control->Surface().Pixel(sx, sy) : 0;
-            ASSERT_EQ(shown.pixel(x, y), 0xFF000000u | expected) << x << "," << y;
-        }
-    }
+    EXPECT_TRUE(ShowsSurface(shown, control->Surface(), [&](QPoint p) -> std::optional<QPoint> {
+        const QPoint from = p - c.offset;
+        return QRect(0, 0, 10, 8).contains(from) ? std::optional(from) : std::nullopt;
+    }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, DXDrawCenter,
@@ -272,13 +286,7 @@ TEST_P(DXDrawStretch, ShowsTheSurfaceStretchedOverTheWholeControl)
         show();
         const QImage& shown = control->VisibleImage();
         ASSERT_EQ(shown.size(), c.control) << way;
-        for (int y = 0; y < shown.height(); ++y) {
-            for (int x = 0; x < shown.width(); ++x) {
-                const QPoint from = c.source(QPoint(x, y));
-                ASSERT_EQ(shown.pixel(x, y), 0xFF000000u | control->Surface().Pixel(from.x(), from.y()))
-                    << way << " at " << x << "," << y;
-            }
-        }
+        EXPECT_TRUE(ShowsSurface(shown, surface, c.source)) << way;
     }
 }
 
