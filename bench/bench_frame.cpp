@@ -9,7 +9,7 @@
 
 #include "ClockFrame.h"
 #include "DXImageList.h"
-#include "FrameDrawing.h"
+#include "FrameLayer.h"
 #include "ImageCatalogue.h"
 #include "SideBySide.h"
 #include "SurfacePainter.h"
@@ -28,42 +28,24 @@
 namespace {
 
 // The frame's layer on a bare surface and a window image of the given size,
-// with the real catalogue uploaded for a 32-bit display; it draws and
-// presents as the drawing control's layer does.
-class BenchLayer : public TFrameLayer {
+// with the real catalogue uploaded into the list for a 32-bit display; it
+// draws and presents as the drawing control's layer does.
+class BenchLayer : public TSurfaceLayer {
 public:
-    BenchLayer(int width, int height) : m_surface(width, height, 32), m_window(width, height, QImage::Format_RGB32)
+    BenchLayer(TDXImageList& list, int width, int height)
+        : TSurfaceLayer(list.Items, m_surface), m_surface(width, height, 32),
+          m_window(width, height, QImage::Format_RGB32)
     {
-        LoadImageCatalogue(m_list);
-        for (int i = 0; i < m_list.Items.Count(); ++i)
-            m_list.Items[i].Upload(32);
+        LoadImageCatalogue(list);
+        for (int i = 0; i < list.Items.Count(); ++i)
+            list.Items[i].Upload(32);
     }
 
     bool IsReadyToDraw() override { return true; }
-    void ClearSurface(std::uint32_t value) override { m_drawing.Clear(m_surface, value); }
-    int SurfaceWidth() override { return m_surface.Width(); }
-    int SurfaceHeight() override { return m_surface.Height(); }
-    TPictureCollectionItem& Find(const QString& name) override { return ::Find(m_list.Items, name); }
-    int ImageWidth(const TPictureCollectionItem& item) override { return ::ImageWidth(item); }
-    int ImageHeight(const TPictureCollectionItem& item) override { return ::ImageHeight(item); }
-    void DrawStretched(TPictureCollectionItem& item, const TRect& rect, int pattern) override
-    {
-        m_drawing.DrawStretched(item, m_surface, rect, pattern);
-    }
-    void DrawRotated(TPictureCollectionItem& item, int X, int Y, int Width, int Height, int pattern, double CenterX,
-                     double CenterY, double Angle) override
-    {
-        m_drawing.DrawRotated(item, m_surface, X, Y, Width, Height, pattern, CenterX, CenterY, Angle);
-    }
-    void DrawRotatedSteps(TPictureCollectionItem& item, int X, int Y, int Width, int Height, int pattern,
-                          double CenterX, double CenterY, int Angle) override
-    {
-        m_drawing.DrawRotatedSteps(item, m_surface, X, Y, Width, Height, pattern, CenterX, CenterY, Angle);
-    }
     void PresentFrame() override
     {
         QPainter painter(&m_window);
-        for (const QRect& part : m_drawing.TakeChanged(m_surface))
+        for (const QRect& part : DrawChanges())
             m_painter.Paint(painter, m_surface, part, part.topLeft());
     }
 
@@ -75,10 +57,8 @@ public:
     void Touch() { m_surface.SetPixel(0, 0, 0); }
 
 private:
-    TDXImageList m_list;
     TDirectDrawSurface m_surface;
     QImage m_window;
-    TFrameDrawing m_drawing;
     TSurfacePainter m_painter;
 };
 
@@ -95,7 +75,8 @@ enum class Each { Whole, Steady, OrbitStep };
 
 void RunFrames(benchmark::State& state, Each each)
 {
-    BenchLayer layer(int(state.range(0)), int(state.range(1)));
+    TDXImageList list;
+    BenchLayer layer(list, int(state.range(0)), int(state.range(1)));
     int lastSecond = -1, frame = 0;
     RunClockFrame(FrameTime(frame++), lastSecond, {}, layer);
     for (auto _ : state) {

@@ -29,7 +29,7 @@ void Swallowed(const Step& step)
 
 // Where the dial lies: every picture is scaled by Scale, and every pivot is
 // put on (cx, cy).
-struct Placement {
+struct FaceLayout {
     long double Scale;
     int cx, cy;
 };
@@ -39,14 +39,14 @@ int Scaled(int size, long double scale)
     return int(RoundHalfEven(size * scale));
 }
 
-Placement DrawDial(TFrameLayer& layer)
+FaceLayout DrawDial(TFrameLayer& layer)
 {
     TPictureCollectionItem& dial = layer.Find(QStringLiteral("pendral"));
     const int dialW = layer.ImageWidth(dial), dialH = layer.ImageHeight(dial);
     const int SW = layer.SurfaceWidth(), SH = layer.SurfaceHeight();
     const long double Scale = std::min((long double)SH / dialH, (long double)SW / dialW);
     const QPoint offset = layer.CentreOffset();
-    const Placement at{Scale, SW / 2 + offset.x(), SH / 2 + offset.y()};
+    const FaceLayout at{Scale, SW / 2 + offset.x(), SH / 2 + offset.y()};
     const int left = at.cx - int(RoundHalfEven(dialW / 2.0L * Scale));
     const int top = at.cy - int(RoundHalfEven(dialH / 2.0L * Scale));
     const TRect rect{left, top, left + Scaled(dialW, Scale), top + Scaled(dialH, Scale)};
@@ -57,7 +57,7 @@ Placement DrawDial(TFrameLayer& layer)
 // A hand turns about the centre of its round boss, whose diameter is the
 // picture's width and which touches its bottom edge. The pivot is taken from
 // the unscaled picture, so it stays on the boss at any scale.
-void DrawHand(TFrameLayer& layer, const QString& name, const Placement& at, long double angle)
+void DrawHand(TFrameLayer& layer, const QString& name, const FaceLayout& at, long double angle)
 {
     TPictureCollectionItem& hand = layer.Find(name);
     const int W = layer.ImageWidth(hand), H = layer.ImageHeight(hand);
@@ -66,7 +66,7 @@ void DrawHand(TFrameLayer& layer, const QString& name, const Placement& at, long
                       double(angle));
 }
 
-void DrawAxle(TFrameLayer& layer, const Placement& at)
+void DrawAxle(TFrameLayer& layer, const FaceLayout& at)
 {
     TPictureCollectionItem& axle = layer.Find(QStringLiteral("eixo"));
     const int W = layer.ImageWidth(axle), H = layer.ImageHeight(axle);
@@ -77,7 +77,7 @@ void DrawAxle(TFrameLayer& layer, const Placement& at)
 void DrawClockFace(const TimeOfDay& now, TFrameLayer& layer)
 {
     layer.ClearSurface(0);
-    const Placement at = DrawDial(layer);
+    const FaceLayout at = DrawDial(layer);
     const long double hour = (now.Hour + now.Min / 60.0L) / 12 * TwoPi;
     const long double minute = (now.Min + now.Sec / 60.0L) / 60 * TwoPi;
     const long double second = now.Sec / 60.0L * TwoPi;

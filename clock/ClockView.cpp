@@ -36,13 +36,8 @@ private:
 };
 
 TClockView::TClockView(QWidget* window)
-    : m_timer(new QTimer(window)), m_draw(new TDXDraw(window)), m_images(new TDXImageList(window))
+    : m_window(window), m_draw(new TDXDraw(window)), m_images(new TDXImageList(window))
 {
-    // Single-shot and armed again at every wake for the next change of
-    // second: the frame still sees each new second at once, while the
-    // process sleeps in between instead of waking every millisecond.
-    m_timer->setSingleShot(true);
-    m_timer->setTimerType(Qt::PreciseTimer);
     m_images->SetDXDraw(m_draw);
     m_layer = std::make_unique<GatedLayer>(*this);
 }
@@ -53,6 +48,19 @@ TClockView::~TClockView()
     m_draw->Finalize();
 }
 
+// Single-shot and armed again at every wake for the next change of second:
+// the frame still sees each new second at once, while the process sleeps in
+// between instead of waking every millisecond.
+QTimer& TClockView::Timer()
+{
+    if (!m_timer) {
+        m_timer = new QTimer(m_window);
+        m_timer->setSingleShot(true);
+        m_timer->setTimerType(Qt::PreciseTimer);
+    }
+    return *m_timer;
+}
+
 TFrameLayer& TClockView::Layer() const
 {
     return *m_layer;
@@ -60,5 +68,5 @@ TFrameLayer& TClockView::Layer() const
 
 void TClockView::ArmTimer()
 {
-    m_timer->start(MsUntilNextSecond(QTime::currentTime()));
+    Timer().start(MsUntilNextSecond(QTime::currentTime()));
 }

@@ -10,17 +10,21 @@ class TDXImageList;
 class TFrameLayer;
 
 // One clock on the screen, put together once: a drawing control, the image
-// list bound to it, the frame's layer over both, and the timer that wakes as
-// the wall clock's second changes. The main window, each monitor's clock in
-// the screen-saver run and the hack each hold one and place its control.
+// list bound to it and the frame's layer over both. The main window, each
+// monitor's clock in the screen-saver run and the hack each hold one and
+// place its control. A clock that times its own frames asks for the timer
+// that wakes as the wall clock's second changes; a monitor's clock draws
+// when the main window does and never makes one.
 class TClockView {
 public:
-    // The timer, the control and the list become children of window.
+    // The control, the list and the timer, once asked for, become children
+    // of window.
     explicit TClockView(QWidget* window);
     ~TClockView();
 
-    // Single-shot and precise; whoever holds the view connects its timeout.
-    QTimer& Timer() const { return *m_timer; }
+    // Single-shot and precise, made at the first call; whoever holds the
+    // view connects its timeout.
+    QTimer& Timer();
     TDXDraw& Draw() const { return *m_draw; }
     TDXImageList& Images() const { return *m_images; }
     // What RunClockFrame draws through.
@@ -39,7 +43,8 @@ public:
 private:
     class GatedLayer;
 
-    QTimer* m_timer;
+    QWidget* m_window;
+    QTimer* m_timer = nullptr;
     TDXDraw* m_draw;
     TDXImageList* m_images;
     std::unique_ptr<GatedLayer> m_layer;

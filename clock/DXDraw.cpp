@@ -309,7 +309,7 @@ bool IsReadyToDraw(TDXDraw& control)
     return control.Initialized() && !control.Updating() && !control.Surface().IsEmpty();
 }
 
-void PresentFrame(TDXDraw& control)
+void PresentWholeSurface(TDXDraw& control)
 {
     if (IsReadyToDraw(control))
         control.Present();

@@ -124,6 +124,7 @@ private:
 // True when the control can take a frame: started, not in the middle of a
 // start or stop, with a drawing surface.
 bool IsReadyToDraw(TDXDraw& control);
-// Shows the drawing surface in the control, centred with doCenter or
+// Shows the whole drawing surface in the control, centred with doCenter or
 // stretched over it with doStretch; nothing happens unless IsReadyToDraw.
-void PresentFrame(TDXDraw& control);
+// A frame presents only what it changed (TFrameLayer::PresentFrame).
+void PresentWholeSurface(TDXDraw& control);

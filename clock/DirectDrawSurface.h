@@ -11,7 +11,7 @@
 
 PENDRAL_DECLARE_ERROR(EDirectDrawSurfaceError, Exception);
 
-// A rectangle of device pixels (see DevicePixels.h), rows packed one after
+// A rectangle of device pixels (see ColourDepth.h), rows packed one after
 // the other. The drawing surface of the control and the surface of every
 // uploaded picture are of this kind.
 class TDirectDrawSurface {

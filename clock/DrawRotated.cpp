@@ -173,14 +173,15 @@ bool CanDraw(TPictureCollectionItem& item, int destWidth, int destHeight, int wi
 
 // Where a draw lands: its turned pattern and the rows and columns of the
 // surface it may write.
-struct Placement {
+struct TurnedFootprint {
     TurnedPattern Turned;
     TSpan Columns, Rows;
 };
 
 // None when the draw writes nothing.
-std::optional<Placement> Placed(TPictureCollectionItem& item, int destWidth, int destHeight, int X, int Y, int Width,
-                                int Height, int patternIndex, double CenterX, double CenterY, double Angle)
+std::optional<TurnedFootprint> Placed(TPictureCollectionItem& item, int destWidth, int destHeight, int X, int Y,
+                                      int Width, int Height, int patternIndex, double CenterX, double CenterY,
+                                      double Angle)
 {
     if (!CanDraw(item, destWidth, destHeight, Width, Height, patternIndex))
         return std::nullopt;
@@ -198,7 +199,7 @@ std::optional<Placement> Placed(TPictureCollectionItem& item, int destWidth, int
     TSpan columns, rows;
     if (!turned.CoveredBox(destWidth, destHeight, columns, rows))
         return std::nullopt;
-    return Placement{turned, columns, rows};
+    return TurnedFootprint{turned, columns, rows};
 }
 
 // Calls run(py, first, last, u, v) for each run of the draw's rows inside
@@ -209,7 +210,7 @@ std::optional<Placement> Placed(TPictureCollectionItem& item, int destWidth, int
 // walked, never a row's own stepping: each pixel samples where the whole
 // draw would have it sample.
 template <class Run>
-void ForEachRun(const Placement& placed, const QRegion& clip, const Run& run)
+void ForEachRun(const TurnedFootprint& placed, const QRegion& clip, const Run& run)
 {
     const QRect bounds = clip.boundingRect();
     const long long top = std::max<long long>(placed.Rows.first, bounds.top());
@@ -237,7 +238,7 @@ void ForEachRun(const Placement& placed, const QRegion& clip, const Run& run)
 void Draw(TPictureCollectionItem& item, TDirectDrawSurface& dest, int X, int Y, int Width, int Height,
           int patternIndex, double CenterX, double CenterY, double Angle, const QRegion& clip)
 {
-    const std::optional<Placement> placed =
+    const std::optional<TurnedFootprint> placed =
         Placed(item, dest.Width(), dest.Height(), X, Y, Width, Height, patternIndex, CenterX, CenterY, Angle);
     if (!placed)
         return;
@@ -298,7 +299,7 @@ void DrawRotatedClipped(TPictureCollectionItem& item, TDirectDrawSurface& dest, 
 QRegion TurnedPlaces(TPictureCollectionItem& item, int surfaceWidth, int surfaceHeight, int X, int Y, int Width,
                      int Height, int patternIndex, double CenterX, double CenterY, double Angle)
 {
-    const std::optional<Placement> placed =
+    const std::optional<TurnedFootprint> placed =
         Placed(item, surfaceWidth, surfaceHeight, X, Y, Width, Height, patternIndex, CenterX, CenterY, Angle);
     if (!placed)
         return QRegion();

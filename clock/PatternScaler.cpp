@@ -1,6 +1,6 @@
 #include "PatternScaler.h"
 
-#include "DevicePixels.h"
+#include "ColourDepth.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "PictureCollection.h"
 
-#include "DevicePixels.h"
+#include "ColourDepth.h"
 
 #include <QPainter>
 

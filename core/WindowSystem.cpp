@@ -33,8 +33,6 @@ bool ScreensAreXWaylands()
     });
 }
 
-
-
 struct FreeReply {
     void operator()(void* reply) const { std::free(reply); }
 };
@@ -144,6 +142,17 @@ bool IsOnWayland()
 bool IsOnXWayland()
 {
     return QGuiApplication::platformName() == QLatin1String("xcb") && (ScreensAreXWaylands() || SessionIsWayland());
+}
+
+bool IsOnX11()
+{
+    return ToolkitXcbConnection() != nullptr;
+}
+
+xcb_connection_t* ToolkitXcbConnection()
+{
+    const auto* x11 = X11();
+    return x11 ? x11->connection() : nullptr;
 }
 
 bool WindowSystemDoesFullScreen()

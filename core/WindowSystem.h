@@ -4,6 +4,8 @@
 
 #include <optional>
 
+struct xcb_connection_t;
+
 // Which window system the toolkit talks to, where the program must act on
 // it: a Wayland compositor, or the X server a Wayland desktop runs for its
 // X11 programs (XWayland, "rootless": it has no screen of its own, its
@@ -11,6 +13,13 @@
 // the compositor moves it over one of its windows).
 bool IsOnWayland();
 bool IsOnXWayland();
+// True when the toolkit talks to an X server (plain or XWayland) over a
+// connection it has opened.
+bool IsOnX11();
+
+// The toolkit's own connection to the X server; null off X11. Requests made
+// on it are ordered with the toolkit's requests for its windows.
+xcb_connection_t* ToolkitXcbConnection();
 
 // Whether something on the desktop answers a window's full-screen request
 // itself: a window manager that names full screen among what it supports, or

@@ -1,5 +1,7 @@
 #include "HostWindow.h"
 
+#include "WindowSystem.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -11,12 +13,6 @@
 #include <optional>
 
 namespace {
-
-xcb_connection_t* QtConnection()
-{
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
 
 std::uint32_t RootOfDefaultScreen()
 {
@@ -65,18 +61,13 @@ std::optional<Geometry> CurrentGeometry(xcb_connection_t* connection, std::uint3
 
 } // namespace
 
-bool IsOnX11()
-{
-    return QGuiApplication::platformName() == QLatin1String("xcb") && QtConnection();
-}
-
 // The clock's window is made on the toolkit's screen and put inside the
 // host's: a window of another screen cannot take it (the X server refuses
 // the move, and the clock would stand alone over the desktop), nor can an
 // InputOnly one, which shows nothing.
 std::unique_ptr<THostWindow> THostWindow::Open(std::uint32_t id, QString* error)
 {
-    xcb_connection_t* connection = IsOnX11() ? QtConnection() : nullptr;
+    xcb_connection_t* connection = ToolkitXcbConnection();
     if (!connection) {
         *error = QStringLiteral("no X11 display");
         return nullptr;

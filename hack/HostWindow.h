@@ -41,10 +41,6 @@ private:
     QSize m_size;
 };
 
-// True when the toolkit talks to an X server: the only place where a host's
-// window id means anything.
-bool IsOnX11();
-
 // Why a host's window cannot be reached before the toolkit is started on
 // the display the environment names; empty when it can. The toolkit itself
 // would end the process on a display it cannot open.

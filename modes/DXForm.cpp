@@ -10,7 +10,7 @@ void TDXForm::StoreWindow()
     // Before the first showing the window has no normal geometry of its own
     // yet; its planned geometry is the placement it will get.
     const QRect normal = isVisible() && !normalGeometry().isEmpty() ? normalGeometry() : geometry();
-    m_stored = Placement{normal, windowState() & ~Qt::WindowFullScreen};
+    m_stored = KeptPlacement{normal, windowState() & ~Qt::WindowFullScreen};
     m_storedValid = true;
 }
 

@@ -18,10 +18,10 @@ public:
     void RestoreWindow();
 
 private:
-    struct Placement {
+    struct KeptPlacement {
         QRect normalGeometry;
         Qt::WindowStates state;
     };
-    Placement m_stored;
+    KeptPlacement m_stored;
     bool m_storedValid = false;
 };

@@ -2,17 +2,15 @@
 
 #include "WindowSystem.h"
 
-TPointerStart::TPointerStart(QPoint& start)
-    : m_start(start)
-    , m_unknown(IsOnWayland() || IsOnXWayland())
+TPointerStart::TPointerStart()
+    : m_unknown(IsOnWayland() || IsOnXWayland())
 {
 }
 
-bool TPointerStart::TakeAsStart(QPoint global)
+std::optional<QPoint> TPointerStart::TakeAsStart(QPoint global)
 {
     if (!m_unknown)
-        return false;
-    m_start = global;
+        return std::nullopt;
     m_unknown = false;
-    return true;
+    return global;
 }

@@ -2,6 +2,8 @@
 
 #include <QPoint>
 
+#include <optional>
+
 // Where the pointer stood as the run began, in screen coordinates, for the
 // screen-saver run's rule of moves. An X server tells it when asked. On a
 // Wayland desktop only a move tells it: a compositor answers no question,
@@ -11,15 +13,14 @@
 // compositor's own word, is the start.
 class TPointerStart {
 public:
-    // start: what the toolkit answered when asked; corrected here from the
-    // first move where that answer means nothing.
-    explicit TPointerStart(QPoint& start);
+    // Whether what the toolkit answers when asked means anything here.
+    TPointerStart();
 
-    // A move to a screen position. True when the start was still unknown:
-    // the position is then the start, and no move away from it.
-    bool TakeAsStart(QPoint global);
+    // A move to a screen position. While the start is still unknown the
+    // position is the start, returned once, and no move away from it;
+    // afterwards nothing is learnt from a move.
+    std::optional<QPoint> TakeAsStart(QPoint global);
 
 private:
-    QPoint& m_start;
     bool m_unknown = false;
 };

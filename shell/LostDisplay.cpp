@@ -1,6 +1,7 @@
 #include "LostDisplay.h"
 
 #include "ErrorGuard.h"
+#include "WindowSystem.h"
 
 #include <QGuiApplication>
 
@@ -14,15 +15,6 @@ namespace {
 
 std::function<void()> g_lastSteps;
 xcb_connection_t* g_connection = nullptr;
-
-// The toolkit's connection to the X server; null off X11.
-xcb_connection_t* QtXcbConnection()
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
 
 void Say(const char* text)
 {
@@ -57,7 +49,7 @@ void KeepOnLostDisplay(std::function<void()> lastSteps)
     static const bool registered = std::atexit(RunLastSteps) == 0;
     if (!registered)
         return;
-    g_connection = QtXcbConnection();
+    g_connection = ToolkitXcbConnection();
     g_lastSteps = std::move(lastSteps);
 }
 

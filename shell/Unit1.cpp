@@ -216,7 +216,7 @@ void TForm1::FormCreate()
     // A clock that starts silent holds nothing on a sound server.
     DXSound1->SetSilent(!Som1->isChecked());
     if (ScreenSaverMode)
-        m_pointerStart = std::make_unique<TPointerStart>(StartCursorPos);
+        m_pointerStart = std::make_unique<TPointerStart>();
     ArmTimer1();
 }
 
@@ -357,8 +357,10 @@ void TForm1::DXDraw1MouseMove(int X, int Y)
     // Both in screen coordinates: the control starts at the screen's corner
     // only on a monitor that stands there.
     const QPoint at = DXDraw1->mapToGlobal(QPoint(X, Y));
-    if (m_pointerStart && m_pointerStart->TakeAsStart(at))
+    if (const std::optional<QPoint> start = m_pointerStart ? m_pointerStart->TakeAsStart(at) : std::nullopt) {
+        StartCursorPos = *start;
         return;
+    }
     if (std::abs(at.x() - StartCursorPos.x()) > 5)
         close();
     else if (std::abs(at.y() - StartCursorPos.y()) > 5)

@@ -28,7 +28,7 @@ struct Call {
 class RecordingLayer : public TFrameLayer {
 public:
     RecordingLayer(int surfaceWidth, int surfaceHeight, std::set<std::string> missing = {})
-        : m_surfaceWidth(surfaceWidth), m_surfaceHeight(surfaceHeight)
+        : TFrameLayer(m_items), m_surfaceWidth(surfaceWidth), m_surfaceHeight(surfaceHeight)
     {
         const struct {
             const char* name;
@@ -61,9 +61,6 @@ public:
     void ClearSurface(std::uint32_t value) override { Record(Call{"Clear", "", {}, 0, 0, 0, 0, 0, 0, 0, 0, value}); }
     int SurfaceWidth() override { return m_surfaceWidth; }
     int SurfaceHeight() override { return m_surfaceHeight; }
-    TPictureCollectionItem& Find(const QString& name) override { return ::Find(m_items, name); }
-    int ImageWidth(const TPictureCollectionItem& item) override { return ::ImageWidth(item); }
-    int ImageHeight(const TPictureCollectionItem& item) override { return ::ImageHeight(item); }
     void DrawStretched(TPictureCollectionItem& item, const TRect& rect, int pattern) override
     {
         Record(Call{"Stretched", item.Name.toStdString(), rect, 0, 0, 0, 0, pattern});
@@ -417,19 +414,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FrameGeometry_, ADialWithoutPixelsEndsTheFrameBeforeAnythingIsDrawn)
 {
     // An empty dial gives no scale to round: the frame is given up.
-    class EmptyDialLayer : public RecordingLayer {
-    public:
-        EmptyDialLayer() : RecordingLayer(400, 400) {}
-        int ImageWidth(const TPictureCollectionItem& item) override
-        {
-            return item.Name == QStringLiteral("pendral") ? 0 : RecordingLayer::ImageWidth(item);
-        }
-        int ImageHeight(const TPictureCollectionItem& item) override
-        {
-            return item.Name == QStringLiteral("pendral") ? 0 : RecordingLayer::ImageHeight(item);
-        }
-    };
-    EmptyDialLayer layer;
+    RecordingLayer layer(400, 400);
+    TPictureCollectionItem& dial = layer.Find(QStringLiteral("pendral"));
+    dial.Picture = QImage();
+    dial.Upload(32);
+    ASSERT_EQ(layer.ImageWidth(dial), 0);
+    ASSERT_EQ(layer.ImageHeight(dial), 0);
     DrawFrame(layer, TimeOfDay{10, 10, 30});
     EXPECT_EQ(layer.Names(), std::vector<std::string>{"Clear"});
 }

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -39,6 +42,25 @@ void Paint(TDirectDrawSurface& surface)
     for (int y = 0; y < surface.Height(); ++y)
         for (int x = 0; x < surface.Width(); ++x)
             surface.SetPixel(x, y, std::uint32_t(x * 0x010300 + y * 0x000007 + 0x400000));
+}
+
+// Whether every shown pixel is the surface's pixel that source names for
+// it, or black where it names none.
+::testing::AssertionResult ShowsSurface(const QImage& shown, const TDirectDrawSurface& surface,
+                                        const std::function<std::optional<QPoint>(QPoint)>& source)
+{
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const std::optional<QPoint> from = source(QPoint(x, y));
+            const std::uint32_t expected = from ? surface.Pixel(from->x(), from->y()) : 0;
+            const QRgb pixel = shown.pixel(x, y);
+            if (pixel != (0xFF000000u | expected))
+                return ::testing::AssertionFailure()
+                    << "at " << x << "," << y << ": " << QString::number(pixel & 0xFFFFFF, 16).toStdString()
+                    << " instead of " << QString::number(expected, 16).toStdString();
+        }
+    }
+    return ::testing::AssertionSuccess();
 }
 
 // The errors a window's guard would show, kept for the test to read.
@@ -164,24 +186,22 @@ TEST(DXDraw, BeforeItStartsAResizeIsOnlyRemembered)
     EXPECT_TRUE(control->Surface().IsEmpty());
 }
 
-TEST(DXDraw, PresentFrameShowsTheDrawingSurface)
+TEST(DXDraw, PresentWholeSurfaceShowsTheDrawingSurface)
 {
     auto control = ShownControl(40, 30);
     control->Initialize();
     Paint(control->Surface());
-    PresentFrame(*control);
+    PresentWholeSurface(*control);
     const QImage shown = control->VisibleImage();
     ASSERT_EQ(shown.size(), QSize(40, 30));
-    for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 40; ++x)
-            ASSERT_EQ(shown.pixel(x, y), 0xFF000000u | control->Surface().Pixel(x, y)) << x << "," << y;
+    EXPECT_TRUE(ShowsSurface(shown, control->Surface(), [](QPoint p) { return p; }));
     EXPECT_EQ(control->grab().toImage().convertToFormat(QImage::Format_RGB32), shown);
 }
 
-TEST(DXDraw, PresentFrameDoesNothingWhenNotStarted)
+TEST(DXDraw, PresentWholeSurfaceDoesNothingWhenNotStarted)
 {
     auto control = ShownControl(40, 30);
-    PresentFrame(*control);
+    PresentWholeSurface(*control);
     EXPECT_TRUE(control->VisibleImage().isNull());
     EXPECT_EQ(control->grab().toImage().pixel(5, 5), 0xFF000000u);
 }
@@ -210,17 +230,13 @@ TEST_P(DXDrawCenter, PlacesTheSurfaceByHalfTheDifferenceCutTowardZero)
     control->resize(c.controlWidth, c.controlHeight);
     ASSERT_EQ(control->Surface().Width(), 10);
     Paint(control->Surface());
-    PresentFrame(*control);
+    PresentWholeSurface(*control);
     const QImage& shown = control->VisibleImage();
     ASSERT_EQ(shown.size(), QSize(c.controlWidth, c.controlHeight));
-    for (int y = 0; y < shown.height(); ++y) {
-        for (int x = 0; x < shown.width(); ++x) {
-            const int sx = x - c.offset.x(), sy = y - c.offset.y();
-            const bool onSurface = sx >= 0 && sy >= 0 && sx < 10 && sy < 8;
-            const std::uint32_t expected = onSurface ? control->Surface().Pixel(sx, sy) : 0;
-            ASSERT_EQ(shown.pixel(x, y), 0xFF000000u | expected) << x << "," << y;
-        }
-    }
+    EXPECT_TRUE(ShowsSurface(shown, control->Surface(), [&](QPoint p) -> std::optional<QPoint> {
+        const QPoint from = p - c.offset;
+        return QRect(0, 0, 10, 8).contains(from) ? std::optional(from) : std::nullopt;
+    }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, DXDrawCenter,
@@ -229,12 +245,63 @@ INSTANTIATE_TEST_SUITE_P(Offsets, DXDrawCenter,
                                            CenterCase{7, 5, true, QPoint(-1, -1)},
                                            CenterCase{14, 11, false, QPoint(0, 0)}));
 
+// With doStretch the surface is stretched over the whole control, nearest
+// pixel for pixel, however it gets there: a present of the whole, a present
+// of only a changed part (which, stretched, lies elsewhere in the window),
+// or a repaint after an expose.
+struct StretchCase {
+    const char* name;
+    QSize control;
+    std::function<QPoint(QPoint)> source;   // the surface pixel a shown pixel takes
+};
+
+std::ostream& operator<<(std::ostream& out, const StretchCase& c)
+{
+    return out << c.name;
+}
+
+class DXDrawStretch : public ::testing::TestWithParam<StretchCase> {};
+
+TEST_P(DXDrawStretch, ShowsTheSurfaceStretchedOverTheWholeControl)
+{
+    const StretchCase& c = GetParam();
+    auto control = ShownControl(10, 8);
+    control->Initialize();
+    control->AutoSize = false;
+    control->Options = control->Options + TDXDrawOption::doStretch;
+    control->resize(c.control);
+    ASSERT_EQ(control->Surface().Width(), 10);
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"whole present", [&] { PresentWholeSurface(*control); }},
+        {"present of a changed part", [&] { control->Present(QRegion(0, 0, 1, 1)); }},
+        {"repaint", [&] { control->repaint(); }},
+    };
+    Paint(control->Surface());
+    for (const auto& [way, show] : ways) {
+        // Another picture each time, so each way must show all of it anew.
+        TDirectDrawSurface& surface = control->Surface();
+        for (int y = 0; y < surface.Height(); ++y)
+            for (int x = 0; x < surface.Width(); ++x)
+                surface.SetPixel(x, y, surface.Pixel(x, y) + 0x000101);
+        show();
+        const QImage& shown = control->VisibleImage();
+        ASSERT_EQ(shown.size(), c.control) << way;
+        EXPECT_TRUE(ShowsSurface(shown, surface, c.source)) << way;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, DXDrawStretch,
+    ::testing::Values(StretchCase{"enlarged", {30, 16}, [](QPoint p) { return QPoint(p.x() / 3, p.y() / 2); }},
+                      StretchCase{"shrunk", {5, 4}, [](QPoint p) { return QPoint(2 * p.x() + 1, 2 * p.y() + 1); }}),
+    [](const ::testing::TestParamInfo<StretchCase>& info) { return std::string(info.param.name); });
+
 TEST(DXDraw, ARepaintShowsTheSurfaceAsItIsNow)
 {
     auto control = ShownControl(20, 20);
     control->Initialize();
     Paint(control->Surface());
-    PresentFrame(*control);
+    PresentWholeSurface(*control);
     // A frame given up after the clear: nothing new is presented ...
     ClearSurface(control->Surface(), 0);
     EXPECT_NE(control->VisibleImage().pixel(10, 10), 0xFF000000u);

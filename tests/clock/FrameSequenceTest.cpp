@@ -19,7 +19,7 @@ namespace {
 class ScratchLayer : public TFrameLayer {
 public:
     ScratchLayer(TDXImageList& list, int width, int height, int bitCount)
-        : m_list(list), m_surface(width, height, bitCount)
+        : TFrameLayer(list.Items), m_surface(width, height, bitCount)
     {
     }
 
@@ -27,9 +27,6 @@ public:
     void ClearSurface(std::uint32_t value) override { ::ClearSurface(m_surface, value); }
     int SurfaceWidth() override { return m_surface.Width(); }
     int SurfaceHeight() override { return m_surface.Height(); }
-    TPictureCollectionItem& Find(const QString& name) override { return ::Find(m_list.Items, name); }
-    int ImageWidth(const TPictureCollectionItem& item) override { return ::ImageWidth(item); }
-    int ImageHeight(const TPictureCollectionItem& item) override { return ::ImageHeight(item); }
     void DrawStretched(TPictureCollectionItem& item, const TRect& rect, int pattern) override
     {
         ::DrawStretched(item, m_surface, rect, pattern);
@@ -59,7 +56,6 @@ public:
     }
 
 private:
-    TDXImageList& m_list;
     TDirectDrawSurface m_surface;
 };
 

@@ -24,13 +24,6 @@ namespace {
 
 const QString kHalfPastThree = QStringLiteral("2026-12-16 15:30:30");
 
-QProcessEnvironment SilentSound()
-{
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("ALSOFT_DRIVERS"), QStringLiteral("null"));
-    return env;
-}
-
 bool IsBlack(QRgb pixel) { return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) < 16; }
 bool IsLit(QRgb pixel) { return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) > 40; }
 

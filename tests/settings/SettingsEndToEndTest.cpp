@@ -27,14 +27,6 @@
 
 namespace {
 
-// The tick needs a sound device that always opens; nothing here listens.
-QProcessEnvironment SilentSound()
-{
-    QProcessEnvironment env;
-    env.insert("ALSOFT_DRIVERS", "null");
-    return env;
-}
-
 struct FileIdentity {
     ino_t inode = 0;
     timespec modified {};

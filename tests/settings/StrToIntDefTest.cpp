@@ -1,4 +1,4 @@
-#include "IniFile.h"
+#include "StrToIntDef.h"
 
 #include <gtest/gtest.h>
 

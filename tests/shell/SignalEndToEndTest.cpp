@@ -21,13 +21,6 @@
 
 namespace {
 
-QProcessEnvironment SilentSound()
-{
-    QProcessEnvironment env;
-    env.insert("ALSOFT_DRIVERS", "null");
-    return env;
-}
-
 // A copy of the program in a folder of its own, with an X server of its own.
 struct CopyOnServer {
     XvfbServer server;

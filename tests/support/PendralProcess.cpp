@@ -69,6 +69,13 @@ QString FakeTimeLibrary()
     return {};
 }
 
+QProcessEnvironment SilentSound()
+{
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("ALSOFT_DRIVERS"), QStringLiteral("null"));
+    return env;
+}
+
 QProcessEnvironment FrozenClockAt(const QString& time)
 {
     QProcessEnvironment env;

@@ -18,6 +18,10 @@ struct PendralLaunch {
     QProcessEnvironment extraEnv;     // added to the test's own environment
 };
 
+// OpenAL Soft's null device, which always opens: for a run whose tick
+// nobody listens to.
+QProcessEnvironment SilentSound();
+
 // What stops the program's wall clock at time ("2026-12-16 10:08:00"):
 // libfaketime preloaded, with the timers left on the real monotonic clock so
 // that they still fire. Empty when libfaketime is not installed.

@@ -1,4 +1,4 @@
-#include "DevicePixels.h"
+#include "ColourDepth.h"
 
 namespace {
 
