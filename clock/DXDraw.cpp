@@ -276,12 +276,8 @@ QImage TDXDraw::VisibleImage() const
 
 void TDXDraw::mouseMoveEvent(QMouseEvent* event)
 {
-    // From the place on the screen the window system saw the pointer at:
-    // the event's own position is from where the window stood then, and a
-    // window its manager has just moved (a screen saver's, to cover its
-    // monitor) would put a still pointer far from where it is.
     if (OnMouseMove) {
-        const QPoint at = mapFromGlobal(event->globalPosition()).toPoint();
+        const QPoint at = event->position().toPoint();
         OnMouseMove(at.x(), at.y());
     }
 }

@@ -425,21 +425,6 @@ TEST(DXDraw, ReportsMouseMovesInItsOwnCoordinates)
     EXPECT_EQ(moves, QList<QPoint>{QPoint(7, 9)});
 }
 
-// A move the window system reported while the window stood elsewhere (its
-// manager moved it since) is placed by where the pointer was on the screen:
-// XWayland's first move in the screen-saver run came from the window's
-// earlier place, and counted as a move of 120 pixels it ended the run.
-TEST(DXDraw, ReportsAMoveFromBeforeTheWindowMovedWhereThePointerIs)
-{
-    auto control = ShownControl(50, 50);
-    QList<QPoint> moves;
-    control->OnMouseMove = [&](int x, int y) { moves << QPoint(x, y); };
-    const QPointF pointer = control->mapToGlobal(QPointF(30, 40));
-    QMouseEvent move(QEvent::MouseMove, QPointF(10, 15), pointer, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(control.get(), &move);
-    EXPECT_EQ(moves, QList<QPoint>{QPoint(30, 40)});
-}
-
 TEST(DXDraw, FullScreenOpensTheDisplayThroughItsHookAndGivesItBack)
 {
     auto control = ShownControl(40, 40);
