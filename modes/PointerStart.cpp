@@ -3,14 +3,23 @@
 #include "WindowSystem.h"
 
 TPointerStart::TPointerStart()
-    : m_unknown(IsOnWayland() || IsOnXWayland())
+    : TPointerStart(!IsOnWayland() && !IsOnXWayland(), kLearningMs)
+{
+}
+
+TPointerStart::TPointerStart(bool answerCounts, int learningMs)
+    : m_unknown(!answerCounts)
+    , m_learningMs(learningMs)
 {
 }
 
 std::optional<QPoint> TPointerStart::TakeAsStart(QPoint global)
 {
-    if (!m_unknown)
+    if (m_unknown) {
+        m_unknown = false;
+        m_learning.setRemainingTime(m_learningMs);
+    } else if (m_learning.hasExpired()) {
         return std::nullopt;
-    m_unknown = false;
+    }
     return global;
 }

@@ -1,5 +1,7 @@
 #include "HostProcess.h"
 
+#include "FakeTime.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -204,15 +206,12 @@ QString FakeTimeAssignments(const QString& time, const QString& folder)
         return {};
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | QFile::WriteOwner);
-    for (const char* folder : {"/usr/lib/x86_64-linux-gnu/faketime", "/usr/lib/aarch64-linux-gnu/faketime",
-                               "/usr/lib/faketime"}) {
-        const QString library = QDir(QString::fromLatin1(folder)).filePath(QStringLiteral("libfaketimeMT.so.1"));
-        if (QFileInfo::exists(library))
-            // A sanitized build's runtime would refuse to start behind the
-            // preloaded library, and the host passes no sanitizer options on.
-            return QStringLiteral("LD_PRELOAD=%1 FAKETIME_TIMESTAMP_FILE=%2 "
-                                  "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0")
-                .arg(library, timeFile);
-    }
-    return {};
+    const QString library = FakeTimeLibrary();
+    if (library.isEmpty())
+        return {};
+    // A sanitized build's runtime would refuse to start behind the
+    // preloaded library, and the host passes no sanitizer options on.
+    return QStringLiteral("LD_PRELOAD=%1 FAKETIME_TIMESTAMP_FILE=%2 "
+                          "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0")
+        .arg(library, timeFile);
 }

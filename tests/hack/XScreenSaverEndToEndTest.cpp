@@ -1,4 +1,5 @@
 #include "ClockHands.h"
+#include "FakeTime.h"
 #include "HostProcess.h"
 #include "PendralProcess.h"
 #include "Screenshot.h"
@@ -151,6 +152,9 @@ TEST_F(XScreenSaverHost, ActivateShowsTheClockDeactivateEndsItWithZero)
     ASSERT_EQ(RunAsNobody(server, home.path(), {"xscreensaver-command", "-activate"}), 0);
     const std::optional<pid_t> hack = FindProcessOf(program, 15000);
     ASSERT_TRUE(hack) << "the daemon did not start the hack";
+    // The hack preloads libfaketime itself: killed, it would leave its
+    // state in /dev/shm.
+    const FakeTimeStateOf fakeTimeState(*hack);
     ExitWatch watch(*hack);
 
     // The daemon's window covers the screen; the dial fills its height.
@@ -182,6 +186,9 @@ TEST_F(XScreenSaverHost, ARunWithoutASessionBusLeavesNoProcessBehind)
     ASSERT_EQ(RunAsNobody(server, home.path(), {"xscreensaver-command", "-activate"}), 0);
     const std::optional<pid_t> hack = FindProcessOf(program, 15000);
     ASSERT_TRUE(hack) << "the daemon did not start the hack";
+    // The hack preloads libfaketime itself: killed, it would leave its
+    // state in /dev/shm.
+    const FakeTimeStateOf fakeTimeState(*hack);
     ExitWatch watch(*hack);
     // The toolkit looks for the bus once the clock's window is up.
     const auto clockShown = [](const QImage& s) { return ClockDrawnAt(s, QPoint(512, 384), 768); };

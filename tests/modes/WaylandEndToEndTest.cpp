@@ -198,15 +198,8 @@ TEST_F(UnderWeston, F11RoundTripsBringTheWindowBackToItsSizeAndPlace)
         return rim.width() > 370 && rim.height() > 370 && rim.height() < 430
             && ClockDrawnAt(s, rim.center(), rim.height());
     };
-    ASSERT_TRUE(windowed(ScreenWhen(xvfb, windowed))) << "no clock on the output; the program said: "
-                                                       << ErrorsSoFar(*run);
-    // weston fades its desktop in from black as it starts, and the clock's
-    // first frame, drawn at once, may come while it still does: the rim's
-    // dimmed edge is then no longer gold, a column short. The size and place
-    // to come back to are those shown once the fade has ended.
-    QThread::msleep(kSettleMs);
-    const QImage first = GrabScreen(xvfb);
-    ASSERT_TRUE(windowed(first)) << "no settled clock on the output; the program said: " << ErrorsSoFar(*run)
+    const QImage first = ScreenWhen(xvfb, windowed);
+    ASSERT_TRUE(windowed(first)) << "no clock on the output; the program said: " << ErrorsSoFar(*run)
                                  << "and its dial's rim is " << GoldRim(first, output).width() << "x"
                                  << GoldRim(first, output).height();
     const QRect before = GoldRim(first, output);

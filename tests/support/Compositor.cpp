@@ -96,10 +96,17 @@ void Compositor::Stop(qint64 pid)
     }
 }
 
+void Compositor::FailToStart(const QString& why)
+{
+    m_xwaylandDisplay.clear();
+    m_failure = why;
+}
+
 QString Compositor::Log() const
 {
     QFile log(m_runtime.filePath(QStringLiteral("compositor.log")));
-    return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
+    const QString written = log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
+    return m_failure.isEmpty() ? written : written + m_failure + u'\n';
 }
 
 QProcessEnvironment Compositor::WaylandClient() const

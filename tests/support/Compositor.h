@@ -42,6 +42,9 @@ protected:
     QString Socket() const { return m_socket; }
     const QTemporaryDir& Runtime() const { return m_runtime; }
     QProcess& Process() { return m_process; }
+    // The compositor started but is no use to a test: it counts as not
+    // running, and its log ends with why.
+    void FailToStart(const QString& why);
     // Ends the process the signal goes to (the compositor itself, or the
     // process that started it) and waits for the one started here.
     void Stop(qint64 pid);
@@ -52,4 +55,5 @@ private:
     QString m_socket;
     QProcess m_process;
     QString m_xwaylandDisplay;
+    QString m_failure;
 };

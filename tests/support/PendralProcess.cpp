@@ -1,5 +1,6 @@
 #include "PendralProcess.h"
 
+#include "FakeTime.h"
 #include "Xvfb.h"
 
 #include <QDeadlineTimer>
@@ -8,7 +9,6 @@
 #include <QThread>
 
 #include <csignal>
-#include <cstdio>
 #include <unistd.h>
 
 namespace {
@@ -49,25 +49,10 @@ void KillProgramFirst(QProcess& process)
 // with: that id is this child's, so nothing alive uses the files.
 void ForgetStaleFakeTimeState()
 {
-    char name[64];
-    std::snprintf(name, sizeof name, "/dev/shm/sem.faketime_sem_%ld", static_cast<long>(getpid()));
-    unlink(name);
-    std::snprintf(name, sizeof name, "/dev/shm/faketime_shm_%ld", static_cast<long>(getpid()));
-    unlink(name);
+    ForgetFakeTimeState(getpid());
 }
 
 } // namespace
-
-QString FakeTimeLibrary()
-{
-    for (const char* folder : {"/usr/lib/x86_64-linux-gnu/faketime", "/usr/lib/aarch64-linux-gnu/faketime",
-                               "/usr/lib/faketime"}) {
-        const QString library = QDir(QString::fromLatin1(folder)).filePath(QStringLiteral("libfaketimeMT.so.1"));
-        if (QFile::exists(library))
-            return library;
-    }
-    return {};
-}
 
 QProcessEnvironment SilentSound()
 {

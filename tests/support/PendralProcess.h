@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "FakeTime.h"
+
 class XvfbServer;
 
 // The program file as built. End-to-end tests run a copy of it in a folder
@@ -26,8 +28,6 @@ QProcessEnvironment SilentSound();
 // libfaketime preloaded, with the timers left on the real monotonic clock so
 // that they still fire. Empty when libfaketime is not installed.
 QProcessEnvironment FrozenClockAt(const QString& time);
-// The multi-threaded libfaketime's file; empty when it is not installed.
-QString FakeTimeLibrary();
 
 // Waits for a visible window named "Pendral" other than except (an error box
 // beside the main window, or one left after it); empty on timeout.

@@ -1,9 +1,13 @@
 #include "Weston.h"
 
+#include "Screenshot.h"
 #include "WindowManager.h"
 #include "Xvfb.h"
 
+#include <QDeadlineTimer>
+#include <QImage>
 #include <QRegularExpression>
+#include <QThread>
 
 namespace {
 
@@ -21,6 +25,38 @@ void LayOutOutputWindows(const XvfbServer& xvfb, QSize output)
             XdoTool(xvfb, {QStringLiteral("windowmove"), window, QString::number(x), QStringLiteral("0")});
         }
     }
+}
+
+// Whether the outputs show something other than black: weston keeps them
+// black until its shell's client is ready, then fades the desktop in.
+bool ShowsADesktop(const QImage& outputs)
+{
+    for (int y = 0; y < outputs.height(); y += 8) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(outputs.constScanLine(y));
+        for (int x = 0; x < outputs.width(); x += 8) {
+            if ((row[x] & 0xffffff) != 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Waits for weston's start-up fade to end: the outputs show the desktop, the
+// same in three screenshots in a row. A picture taken inside the fade would
+// show everything dimmed, a clock's brass no longer gold.
+bool WaitForTheDesktop(const XvfbServer& xvfb, QSize output, int outputs)
+{
+    const QRect area(0, 0, output.width() * outputs, output.height());
+    QImage last;
+    int same = 0;
+    for (const QDeadlineTimer deadline(30000); !deadline.hasExpired(); QThread::msleep(100)) {
+        const QImage now = GrabScreen(xvfb).copy(area);
+        same = !now.isNull() && now == last && ShowsADesktop(now) ? same + 1 : 0;
+        if (same == 2)
+            return true;
+        last = now;
+    }
+    return false;
 }
 
 } // namespace
@@ -42,6 +78,8 @@ WestonServer::WestonServer(const XvfbServer& xvfb, QSize output, int outputs)
           env, QRegularExpression(QStringLiteral("xserver listening on display (:[0-9]+)")));
     if (IsRunning() && outputs > 1)
         LayOutOutputWindows(xvfb, output);
+    if (IsRunning() && !WaitForTheDesktop(xvfb, output, outputs))
+        FailToStart(QStringLiteral("weston's desktop did not settle on its outputs"));
 }
 
 WestonServer::~WestonServer()

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <algorithm>
+
 namespace {
 
 // A session bus that lets every client talk and starts no service: xfwm4
@@ -163,27 +165,50 @@ bool WindowManager::WaitUntilManaging(int timeoutMs)
     return claimed && FramesAProbe(deadline);
 }
 
+// A probe window, made anew every 3 s until the manager frames one or the
+// time is up: openbox on a busy machine now and then left a probe unframed
+// for the whole wait, and a new window is a new request to manage it.
 bool WindowManager::FramesAProbe(const QDeadlineTimer& deadline)
 {
+    bool framed = false;
+    for (int probe = 1; !framed && !deadline.hasExpired() && m_manager.state() == QProcess::Running; ++probe)
+        framed = FramesProbe(probe, QDeadlineTimer(std::min<qint64>(deadline.remainingTime(), 3000)));
+    if (!framed) {
+        m_probeTree = XClientOutput(m_server, "xwininfo", {"-root", "-tree"}) + ManagerState();
+    }
+    return framed;
+}
+
+bool WindowManager::FramesProbe(int number, const QDeadlineTimer& deadline)
+{
+    const QString name = QStringLiteral("pendral-manager-probe-%1").arg(number);
     QProcess probe;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", m_server.Display());
     probe.setProcessEnvironment(env);
-    probe.setStandardOutputFile(QDir(m_home.path()).filePath("probe.log"));
-    probe.setStandardErrorFile(QDir(m_home.path()).filePath("probe.log"));
-    probe.start("xlogo", {"-name", "pendral-manager-probe", "-geometry", "40x40"});
+    probe.setStandardOutputFile(QDir(m_home.path()).filePath("probe.log"), QIODevice::Append);
+    probe.setStandardErrorFile(QDir(m_home.path()).filePath("probe.log"), QIODevice::Append);
+    probe.start("xlogo", {"-name", name, "-geometry", "40x40"});
     bool framed = false;
     while (!framed && probe.waitForStarted(10000) && !deadline.hasExpired()) {
-        const QString id = XClientOutput(m_server, "xdotool", {"search", "--classname", "pendral-manager-probe"})
-                               .section(u'\n', 0, 0);
+        const QString id = XClientOutput(m_server, "xdotool", {"search", "--classname", name}).section(u'\n', 0, 0);
         framed = !id.isEmpty() && XClientOutput(m_server, "xprop", {"-id", id, "_NET_FRAME_EXTENTS"}).contains(u'=');
         if (!framed)
             QThread::msleep(100);
     }
-    if (!framed)
-        m_probeTree = XClientOutput(m_server, "xwininfo", {"-root", "-tree"});
     EndProcess(probe);
     return framed;
+}
+
+// Where the manager waits, for a log of a manager that framed nothing.
+QString WindowManager::ManagerState() const
+{
+    QFile wchan(QStringLiteral("/proc/%1/wchan").arg(m_manager.processId()));
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(m_manager.processId()));
+    if (!wchan.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
+        return {};
+    return QStringLiteral("\nthe manager waits in %1: %2\n")
+        .arg(QString::fromLatin1(wchan.readAll()), QString::fromLatin1(stat.readAll().trimmed()));
 }
 
 QString XClientOutput(const XvfbServer& server, const QString& program, const QStringList& args, int timeoutMs)

@@ -41,6 +41,8 @@ private:
     bool StartBus();
     bool WaitUntilManaging(int timeoutMs);
     bool FramesAProbe(const QDeadlineTimer& deadline);
+    bool FramesProbe(int number, const QDeadlineTimer& deadline);
+    QString ManagerState() const;
 
     const XvfbServer& m_server;
     QTemporaryDir m_home;
