@@ -2,17 +2,17 @@
 
 #include "Exception.h"
 
+#include <QSize>
+
 class TDXImageList;
 
 // A picture of the catalogue that could not be read.
 PENDRAL_DECLARE_ERROR(EInvalidGraphic, Exception);
 
-#include <QSize>
-
-// Begins decoding the catalogue's pictures on a thread, and putting them
-// on surfaces for a display 32 bits deep, so that decoding the large
-// photograph of the dial overlaps the toolkit's start and the window's
-// making; the next LoadImageCatalogue waits for it and takes what it made.
+// Begins decoding the catalogue's pictures on a thread, so that decoding
+// the large photograph of the dial overlaps the toolkit's start and the
+// window's making; the next LoadImageCatalogue waits for it and takes what
+// it made.
 // Called before the application object exists, it first has the toolkit
 // find its picture readers on the calling thread: the application object's
 // making resets, unguarded, the plugin folders that search reads.
