@@ -39,12 +39,17 @@ int Scaled(int size, long double scale)
     return int(RoundHalfEven(size * scale));
 }
 
+long double DialScale(int dialW, int dialH, int SW, int SH)
+{
+    return std::min((long double)SH / dialH, (long double)SW / dialW);
+}
+
 FaceLayout DrawDial(TFrameLayer& layer)
 {
     TPictureCollectionItem& dial = layer.Find(QStringLiteral("pendral"));
     const int dialW = layer.ImageWidth(dial), dialH = layer.ImageHeight(dial);
     const int SW = layer.SurfaceWidth(), SH = layer.SurfaceHeight();
-    const long double Scale = std::min((long double)SH / dialH, (long double)SW / dialW);
+    const long double Scale = DialScale(dialW, dialH, SW, SH);
     const QPoint offset = layer.CentreOffset();
     const FaceLayout at{Scale, SW / 2 + offset.x(), SH / 2 + offset.y()};
     const int left = at.cx - int(RoundHalfEven(dialW / 2.0L * Scale));
@@ -113,4 +118,10 @@ void DrawClockFrame(const TimeOfDay& now, TFrameLayer& layer)
         // shows it at the next repaint.
         Swallowed([&] { layer.AbandonFrame(); });
     }
+}
+
+QSize DialSizeOnSurface(QSize dial, QSize surface)
+{
+    const long double scale = DialScale(dial.width(), dial.height(), surface.width(), surface.height());
+    return QSize(Scaled(dial.width(), scale), Scaled(dial.height(), scale));
 }

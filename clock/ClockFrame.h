@@ -2,6 +2,8 @@
 
 #include "FrameLayer.h"
 
+#include <QSize>
+
 #include <functional>
 
 struct TimeOfDay {
@@ -32,3 +34,7 @@ void RunClockFrame(const TimeOfDay& now, int& LastSecond, const std::function<vo
 // does on a new second. For a frame that cannot wait for the next change of
 // second, such as the first one once the pictures are ready.
 void DrawClockFrame(const TimeOfDay& now, TFrameLayer& layer);
+
+// The size the frame scales a dial picture of size dial to on a surface of
+// size surface: the largest that fits, keeping its proportions.
+QSize DialSizeOnSurface(QSize dial, QSize surface);

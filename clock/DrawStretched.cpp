@@ -27,30 +27,37 @@ TWindow VisibleWindow(const TRect& rect, int surfaceWidth, int surfaceHeight)
     return TWindow{left - rect.Left, top - rect.Top, int(right - left), int(bottom - top)};
 }
 
+TScaledPattern ScaledCopy(const TDirectDrawSurface& source, const TRect& pattern, int patternIndex, bool smooth,
+                          long long rectWidth, long long rectHeight, const TWindow& window)
+{
+    return TScaledPattern{patternIndex, smooth, rectWidth, rectHeight, window,
+                          ScalePatternWindow(source, pattern, rectWidth, rectHeight, window,
+                                             smooth ? TScaleFilter::Smooth : TScaleFilter::Nearest)};
+}
+
 // The item's scaled copy of the window, resampled when the picture, pattern,
 // filter, rectangle size or visible part changed since the item's last
-// stretched draw. An opaque picture's own pixels are then let go where they
-// can be read again: every draw is served from the copy until the rectangle
-// changes. Reading the picture again may fail; the copy then stays as it was.
+// stretched draw. An opaque picture's own pixels are let go where they can
+// be read again once the copy serves a draw (a copy made beforehand too):
+// every draw is served from it until the rectangle changes. Reading the
+// picture again may fail; the copy then stays as it was.
 const TScaledPattern& ScaledFor(TPictureCollectionItem& item, int patternIndex, long long rectWidth,
                                 long long rectHeight, const TWindow& window)
 {
     TScaledPattern& scaled = item.Scaled();
     const bool smooth = !item.Transparent;
-    if (scaled.Holds(patternIndex, smooth, rectWidth, rectHeight, window))
-        return scaled;
-    std::vector<std::uint32_t> pixels =
-        ScalePatternWindow(item.Surface(), item.PatternRect(patternIndex), rectWidth, rectHeight, window,
-                           smooth ? TScaleFilter::Smooth : TScaleFilter::Nearest);
-    scaled = TScaledPattern{patternIndex, smooth, rectWidth, rectHeight, window, std::move(pixels)};
+    if (!scaled.Holds(patternIndex, smooth, rectWidth, rectHeight, window)) {
+        scaled = ScaledCopy(item.Surface(), item.PatternRect(patternIndex), patternIndex, smooth, rectWidth,
+                            rectHeight, window);
+#if defined(__GLIBC__)
+        // A copy made anew leaves the old one, and the resampling's buffers,
+        // freed in the heap, where the C library would keep them for reuse
+        // that never comes while the clock stays on screen all day.
+        malloc_trim(0);
+#endif
+    }
     if (!item.Transparent)
         item.SparePixels();
-#if defined(__GLIBC__)
-    // A copy made anew leaves the old one, and the resampling's buffers,
-    // freed in the heap, where the C library would keep them for reuse that
-    // never comes while the clock stays on screen all day.
-    malloc_trim(0);
-#endif
     return scaled;
 }
 
@@ -123,4 +130,10 @@ void DrawStretchedClipped(TPictureCollectionItem& item, TDirectDrawSurface& dest
                           const TRect& clip)
 {
     Draw(item, dest, rect, patternIndex, &clip);
+}
+
+TScaledPattern OpaqueStretchedCopy(const TDirectDrawSurface& picture, int width, int height)
+{
+    return ScaledCopy(picture, TRect{0, 0, picture.Width(), picture.Height()}, 0, true, width, height,
+                      TWindow{0, 0, width, height});
 }

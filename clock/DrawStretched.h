@@ -3,6 +3,7 @@
 #include "DirectDrawSurface.h"
 #include "PictureCollection.h"
 #include "Rect.h"
+#include "ScaledPattern.h"
 
 // Draws pattern patternIndex of the item scaled onto rect, each axis by its
 // own factor. Only the part of rect on the surface is written, at the place
@@ -17,3 +18,9 @@ void DrawStretched(TPictureCollectionItem& item, TDirectDrawSurface& dest, const
 // a part of an earlier draw.
 void DrawStretchedClipped(TPictureCollectionItem& item, TDirectDrawSurface& dest, const TRect& rect, int patternIndex,
                           const TRect& clip);
+
+// The copy DrawStretched keeps of an opaque picture's whole surface drawn
+// into a rectangle of width × height that fits on its destination. Made
+// beforehand, on a thread of the caller's, and handed to the item with its
+// surface, it spares the first such draw its resampling.
+TScaledPattern OpaqueStretchedCopy(const TDirectDrawSurface& picture, int width, int height);

@@ -1,6 +1,8 @@
 #include "ImageCatalogue.h"
 
+#include "ClockFrame.h"
 #include "DXImageList.h"
+#include "DrawStretched.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -39,16 +41,18 @@ EInvalidGraphic CannotBeLoaded(const QString& path)
 }
 
 // What the read begun at start-up makes: the pictures and, where one could
-// be had, each one's surface.
+// be had, each one's surface and the dial's scaled copy.
 struct EarlyPictures {
     std::vector<QImage> pictures;
     std::vector<std::optional<TDirectDrawSurface>> surfaces;
     int bitCount = 0;
+    TScaledPattern dial;
 };
 
-EarlyPictures ReadPicturesOntoSurfaces(int bitCount)
+void PutOnSurfaces(EarlyPictures& read, int bitCount)
 {
-    EarlyPictures read{ReadPictures(), {}, bitCount};
+    read.surfaces.clear();
+    read.bitCount = bitCount;
     for (const QImage& picture : read.pictures) {
         try {
             read.surfaces.push_back(picture.isNull() ? std::nullopt : std::optional(PictureSurface(picture, bitCount)));
@@ -57,7 +61,22 @@ EarlyPictures ReadPicturesOntoSurfaces(int bitCount)
             read.surfaces.push_back(std::nullopt);
         }
     }
-    return read;
+}
+
+// The dial is the catalogue's first picture. One that could not be read,
+// or put on its surface, is left to the first frame, which reports it.
+void ScaleDial(EarlyPictures& read, QSize drawingSurface)
+{
+    if (read.surfaces.empty() || !read.surfaces[0])
+        return;
+    const QSize size = DialSizeOnSurface(read.pictures[0].size(), drawingSurface);
+    if (size.isEmpty())
+        return;
+    try {
+        read.dial = OpaqueStretchedCopy(*read.surfaces[0], size.width(), size.height());
+    } catch (const std::exception&) {
+        // The first frame scales it itself.
+    }
 }
 
 // The read begun at start-up, until the first load takes it.
@@ -67,13 +86,39 @@ std::future<EarlyPictures>& EarlyRead()
     return read;
 }
 
-} // namespace
-
-void StartReadingImageCatalogue(int bitCount)
+// The read goes on with step, on a thread, after what it does already.
+template <class Step>
+void ThenOnEarlyRead(Step step)
 {
     std::future<EarlyPictures>& read = EarlyRead();
     if (!read.valid())
-        read = std::async(std::launch::async, ReadPicturesOntoSurfaces, bitCount);
+        return;
+    read = std::async(std::launch::async, [before = std::move(read), step]() mutable {
+        EarlyPictures early = before.get();
+        step(early);
+        return early;
+    });
+}
+
+} // namespace
+
+void StartReadingImageCatalogue()
+{
+    std::future<EarlyPictures>& read = EarlyRead();
+    if (read.valid())
+        return;
+    QImageReader::supportedImageFormats();
+    read = std::async(std::launch::async, [] { return EarlyPictures{ReadPictures(), {}, 0, {}}; });
+}
+
+void PrepareImageCatalogue(int bitCount)
+{
+    ThenOnEarlyRead([bitCount](EarlyPictures& early) { PutOnSurfaces(early, bitCount); });
+}
+
+void PrepareImageCatalogueDial(QSize surface)
+{
+    ThenOnEarlyRead([surface](EarlyPictures& early) { ScaleDial(early, surface); });
 }
 
 void EndReadingImageCatalogue()
@@ -96,7 +141,7 @@ void CheckImageCatalogue()
 void LoadImageCatalogue(TDXImageList& list)
 {
     std::future<EarlyPictures>& early = EarlyRead();
-    EarlyPictures read = early.valid() ? early.get() : EarlyPictures{ReadPictures(), {}, 0};
+    EarlyPictures read = early.valid() ? early.get() : EarlyPictures{ReadPictures(), {}, 0, {}};
     std::vector<QImage>& pictures = read.pictures;
     list.Items.Clear();
     for (std::size_t i = 0; i < pictures.size(); ++i) {
@@ -112,7 +157,8 @@ void LoadImageCatalogue(TDXImageList& list)
         item.Transparent = entry.transparent;
         item.TransparentColor = clBlack;
         if (i < read.surfaces.size() && read.surfaces[i])
-            item.PrepareUpload(std::move(*read.surfaces[i]), read.bitCount);
+            item.PrepareUpload(std::move(*read.surfaces[i]), read.bitCount,
+                               i == 0 ? std::move(read.dial) : TScaledPattern());
     }
     list.UploadItems();
     if (read.surfaces.empty())

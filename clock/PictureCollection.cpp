@@ -49,24 +49,28 @@ void TPictureCollectionItem::PrepareUpload(int bitCount)
 {
     m_prepared = std::async(std::launch::async, PictureSurface, Picture, bitCount);
     m_preparedBitCount = bitCount;
+    m_preparedScaled.Forget();
 }
 
-void TPictureCollectionItem::PrepareUpload(TDirectDrawSurface surface, int bitCount)
+void TPictureCollectionItem::PrepareUpload(TDirectDrawSurface surface, int bitCount, TScaledPattern scaled)
 {
     std::promise<TDirectDrawSurface> made;
     made.set_value(std::move(surface));
     m_prepared = made.get_future();
     m_preparedBitCount = bitCount;
+    m_preparedScaled = std::move(scaled);
 }
 
 void TPictureCollectionItem::Upload(int bitCount)
 {
     Release();
     std::future<TDirectDrawSurface> prepared = std::move(m_prepared);
+    TScaledPattern preparedScaled = std::move(m_preparedScaled);
+    m_preparedScaled.Forget();
     if (Picture.isNull() && !PictureFile.isEmpty())
         Picture = QImage(PictureFile);
-    TDirectDrawSurface surface = prepared.valid() && m_preparedBitCount == bitCount ? prepared.get()
-                                                                                  : PictureSurface(Picture, bitCount);
+    const bool takesPrepared = prepared.valid() && m_preparedBitCount == bitCount;
+    TDirectDrawSurface surface = takesPrepared ? prepared.get() : PictureSurface(Picture, bitCount);
     surface.ColorKey = DeviceValueOfColor(TransparentColor, bitCount);
     m_surface = std::move(surface);
     m_pictureSize = Picture.size();
@@ -75,6 +79,8 @@ void TPictureCollectionItem::Upload(int bitCount)
     CutPatterns();
     for (const TRect& pattern : m_patterns)
         m_keyedContent.push_back(KeyedContent(pattern));
+    if (takesPrepared)
+        m_scaled = std::move(preparedScaled);
     m_initialized = true;
 }
 

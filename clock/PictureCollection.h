@@ -54,8 +54,10 @@ public:
     // other depth makes its own. Picture must stay as it is until then.
     void PrepareUpload(int bitCount);
     // The same with a surface already made for Picture at that depth (by
-    // PictureSurface, on a thread of the caller's).
-    void PrepareUpload(TDirectDrawSurface surface, int bitCount);
+    // PictureSurface, on a thread of the caller's), and the scaled copy a
+    // first stretched draw will most likely want (OpaqueStretchedCopy of
+    // that surface), which the upload keeps as that draw's.
+    void PrepareUpload(TDirectDrawSurface surface, int bitCount, TScaledPattern scaled = {});
     // Lets the surface go; draws with the item then do nothing.
     void Release();
     // Lets the surface's pixels go while the picture can be read again from
@@ -86,6 +88,7 @@ private:
     QSize m_pictureSize;
     std::future<TDirectDrawSurface> m_prepared;
     int m_preparedBitCount = 0;
+    TScaledPattern m_preparedScaled;
     TDirectDrawSurface m_surface;
     std::vector<TRect> m_patterns;
     std::vector<TRect> m_keyedContent;

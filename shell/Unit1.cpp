@@ -9,6 +9,7 @@
 #include "DXSound.h"
 #include "DXWaveList.h"
 #include "ErrorGuard.h"
+#include "FirstExposure.h"
 #include "FullScreenDisplay.h"
 #include "ImageCatalogue.h"
 #include "LostDisplay.h"
@@ -34,6 +35,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <utility>
 
 QString ExeDir;
 bool ScreenSaverMode = false;
@@ -246,6 +248,17 @@ void TForm1::DrawFirstFrame()
         return;
     m_firstFrameDrawn = true;
     DrawClockFrame(Clock(), m_view->Layer());
+    // On the screen now if the window is exposed already, else once its
+    // first exposure has painted it; the work is queued behind that paint.
+    WhenFirstExposed(this, [this] {
+        QTimer::singleShot(0, this, [this] { Guarded([this] { RunAfterFirstFrame(); }); });
+    });
+}
+
+void TForm1::RunAfterFirstFrame()
+{
+    if (const std::function<void()> work = std::exchange(AfterFirstFrame, nullptr))
+        work();
 }
 
 void TForm1::PlayTick()
@@ -405,6 +418,7 @@ void TForm1::AttachFullScreenDisplay()
 
 void TForm1::Sobre1Click()
 {
+    RunAfterFirstFrame();
     // Modal: its own event loop keeps the timer, and so the clock, running.
     fsobre->exec();
 }
@@ -444,6 +458,15 @@ void TForm1::showEvent(QShowEvent* event)
     // other window to hand the keyboard to.
     if (ScreenSaverMode || DXDraw1->Options.Contains(TDXDrawOption::doFullScreen))
         activateWindow();
+}
+
+QSize TForm1::ExpectedDrawSize() const
+{
+    const QScreen* display = screen();
+    const QSize area = DXDraw1->Options.Contains(TDXDrawOption::doFullScreen) && display
+                           ? display->size()
+                           : size() - QSize(0, MainMenu1->sizeHint().height());
+    return area * devicePixelRatio();
 }
 
 // The primary monitor, not the whole desktop: on a desk of several monitors

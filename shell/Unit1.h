@@ -3,6 +3,7 @@
 #include "DXForm.h"
 
 #include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -54,6 +55,15 @@ public:
     // Where the frame reads the time of day; tests hand it a fixed time.
     std::function<TimeOfDay()> Clock;
 
+    // The drawing control's size in device pixels once the window is on
+    // the screen, as far as its creation knows it: the screen's in full
+    // screen, else the client area below the menu. A window manager may
+    // still give it another.
+    QSize ExpectedDrawSize() const;
+    // Start-up work the first frame need not wait for: run once, after that
+    // frame is on the screen, or first when the about box is asked for.
+    std::function<void()> AfterFirstFrame;
+
     void Timer1Timer();
     void FormCreate();
     // A key the window was given, as the window system hands it on.
@@ -78,6 +88,7 @@ private:
     bool TakePictures();
     void ArmTimer1();
     void DrawFirstFrame();
+    void RunAfterFirstFrame();
     void PlayTick();
     void CenterOnPrimaryMonitor();
     void AttachFullScreenDisplay();

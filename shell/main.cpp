@@ -72,9 +72,14 @@ int main(int argc, char** argv)
     if (host.IsHack)
         return RunHostMode(argc, argv, host);
 
-    // The sound device opens while the toolkit starts and the window loads.
+    // The sound device opens, and the pictures are decoded, while the
+    // toolkit starts and the window loads.
     StartOpeningSoundDevice();
+    StartReadingImageCatalogue();
     QApplication app(argc, argv);
+    const struct ReadEnds {
+        ~ReadEnds() { EndReadingImageCatalogue(); }
+    } readEnds;
     QApplication::setApplicationName(QStringLiteral("pendral"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pendral"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Pendral"));
@@ -82,6 +87,8 @@ int main(int argc, char** argv)
     // not first ask the session bus (starting one where none runs) whether
     // a global menu could take it.
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    PrepareImageCatalogue(primary ? primary->depth() : 32);
 
     CatchTerminationSignals();
     try {
@@ -100,23 +107,19 @@ int main(int argc, char** argv)
     if (!TerminationRequested()) {
         CloseOnTerminationSignals(Form1);
         // The first frame comes as soon as the window's control has started
-        // and the pictures are read and on their surfaces: the read runs
-        // while the window goes on the screen. Begun with the toolkit, it
-        // slowed the window's making by more than it gained (bench/start.sh).
-        const QScreen* primary = QGuiApplication::primaryScreen();
-        StartReadingImageCatalogue(primary ? primary->depth() : 32);
-        const struct ReadEnds {
-            ~ReadEnds() { EndReadingImageCatalogue(); }
-        } readEnds;
+        // and the pictures are on their surfaces, the dial scaled to the
+        // control's size: that is done while the window goes on the screen,
+        // so the first frame draws only the hands.
+        PrepareImageCatalogueDial(Form1->ExpectedDrawSize());
         Form1->show();
-        // The hidden about box is made while the window goes on the screen:
-        // nothing can open it before the event loop runs, and its labels
-        // wake the toolkit's accessibility bridge, which first looks for the
-        // session bus.
-        fsobre = new Tfsobre(nullptr);
-        // The icon's eight pictures, handed to the window manager in every
-        // size, wait for the event loop.
-        QTimer::singleShot(0, [] { QApplication::setWindowIcon(ProgramIcon()); });
+        // The hidden about box (its labels wake the toolkit's accessibility
+        // bridge, which first looks for the session bus), then the icon's
+        // eight pictures, handed to the window manager in every size, wait
+        // for the first frame: the dial comes to the screen sooner.
+        Form1->AfterFirstFrame = [] {
+            fsobre = new Tfsobre(nullptr);
+            QApplication::setWindowIcon(ProgramIcon());
+        };
         if (!TerminationRequested())
             exitCode = QApplication::exec();
         CloseOnTerminationSignals(nullptr);

@@ -152,6 +152,9 @@ TEST_P(FrameGeometry, FitsTheDialToTheSurfaceAndScalesEveryPictureAlike)
     EXPECT_EQ(dial.rect.Right, c.dial.Right);
     EXPECT_EQ(dial.rect.Bottom, c.dial.Bottom);
     EXPECT_EQ(dial.pattern, 0);
+    // The size the dial is scaled to beforehand, at start-up.
+    EXPECT_EQ(DialSizeOnSurface(QSize(1344, 1344), QSize(c.surfaceWidth, c.surfaceHeight)),
+              QSize(c.dial.Right - c.dial.Left, c.dial.Bottom - c.dial.Top));
 
     const struct {
         const char* what;

@@ -6,6 +6,8 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -116,6 +118,61 @@ TEST(ImageCatalogue, TheDialsPhotographComesBackAfterItsScaledCopyServedTheDraw)
     for (int y = 0; y < 100; ++y)
         ASSERT_TRUE(std::equal(first.Row(y), first.Row(y) + 100, second.Row(y))) << y;
 }
+
+// The read begun at start-up scales the dial for the size the control
+// will most likely have. The first frame's draw takes that copy where it
+// fits the control's depth and size, and lets the photograph's own pixels
+// go as a copy made there would; either way it draws the dial the frame
+// would have scaled itself.
+struct EarlyDialCase {
+    const char* what;
+    int bitCount;
+    QSize guessed;
+    bool copyTaken;
+};
+
+std::ostream& operator<<(std::ostream& out, const EarlyDialCase& c)
+{
+    return out << c.what;
+}
+
+class ImageCatalogueEarlyDial : public ::testing::TestWithParam<EarlyDialCase> {};
+
+TEST_P(ImageCatalogueEarlyDial, IsTakenWhereItFitsAndDrawsAsTheFrameWould)
+{
+    const EarlyDialCase& c = GetParam();
+    ShownControl shown;
+    shown.control.Initialize();
+    ASSERT_NE(shown.control.DisplayBitCount(), 16) << "the cases assume a display of full depth";
+    StartReadingImageCatalogue();
+    PrepareImageCatalogue(c.bitCount == 0 ? shown.control.DisplayBitCount() : c.bitCount);
+    PrepareImageCatalogueDial(c.guessed);
+    LoadImageCatalogue(shown.list);
+    TPictureCollectionItem& dial = shown.list.Items[0];
+    ASSERT_TRUE(dial.Initialized());
+    const TWindow whole{0, 0, 100, 100};
+    EXPECT_EQ(dial.Scaled().Holds(0, true, 100, 100, whole), c.copyTaken);
+
+    TDirectDrawSurface drawn(100, 100);
+    DrawStretched(dial, drawn, TRect{0, 0, 100, 100}, 0);
+    EXPECT_FALSE(dial.Surface().HoldsPixels());
+    TDXImageList reference;
+    LoadImageCatalogue(reference);
+    reference.Items[0].Upload(shown.control.DisplayBitCount());
+    TDirectDrawSurface expected(100, 100);
+    DrawStretched(reference.Items[0], expected, TRect{0, 0, 100, 100}, 0);
+    for (int y = 0; y < 100; ++y)
+        ASSERT_TRUE(std::equal(drawn.Row(y), drawn.Row(y) + 100, expected.Row(y))) << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImageCatalogueEarlyDial,
+    ::testing::Values(EarlyDialCase{"AtTheControlsSizeAndDepth", 0, QSize(100, 100), true},
+                      // A wider surface fits the dial to its height alike.
+                      EarlyDialCase{"OnAWiderSurfaceOfTheSameHeight", 0, QSize(160, 100), true},
+                      EarlyDialCase{"ForAnotherSize", 0, QSize(80, 80), false},
+                      EarlyDialCase{"ForAnotherDepth", 16, QSize(100, 100), false}),
+    [](const ::testing::TestParamInfo<EarlyDialCase>& info) { return std::string(info.param.what); });
 
 TEST(ImageCatalogue, TheHandsAreDrawnOnExactBlack)
 {

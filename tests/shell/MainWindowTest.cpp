@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -171,6 +172,54 @@ TEST_F(MainWindowTest, TheFirstFrameComesAtOnceWithoutTheSecondsRule)
     form.DXDraw1->Initialize();
     QTest::qWait(100);
     EXPECT_EQ(frames, 1);
+}
+
+// The start-up work that waits for the first frame (the about box, the
+// icon) runs once that frame is drawn and the window is on the screen, and
+// once only.
+TEST_F(MainWindowTest, TheWorkAfterTheFirstFrameRunsOnceTheFrameIsOnTheScreen)
+{
+    TForm1 form({"nosound"});
+    form.Timer1->stop();
+    int runs = 0;
+    bool dialDrawn = false, exposed = false;
+    form.AfterFirstFrame = [&] {
+        ++runs;
+        const TDirectDrawSurface& surface = form.DXDraw1->Surface();
+        dialDrawn = !surface.IsEmpty()
+                 && (surface.Pixel(surface.Width() / 2 - 60, surface.Height() / 2 + 60) & 0xFFFFFF) != 0;
+        exposed = form.windowHandle()->isExposed();
+    };
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTest::qWait(200);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(dialDrawn) << "the work ran before the first frame";
+    EXPECT_TRUE(exposed);
+    form.DXDraw1->Initialize();
+    QTest::qWait(100);
+    EXPECT_EQ(runs, 1);
+}
+
+// Asked for before the first frame, the about box runs that work first (it
+// makes the box), and the first frame then leaves it alone.
+TEST_F(MainWindowTest, TheAboutBoxAskedForBeforeTheFirstFrameRunsTheWorkFirst)
+{
+    TForm1 form({"nosound"});
+    Tfsobre box(nullptr);
+    int runs = 0;
+    form.AfterFirstFrame = [&] {
+        ++runs;
+        fsobre = &box;
+    };
+    QTimer::singleShot(0, &box, [&] { box.Button1->click(); });
+    form.Sobre1Click();
+    EXPECT_EQ(runs, 1);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTest::qWait(200);
+    fsobre = nullptr;
+    EXPECT_EQ(runs, 1);
 }
 
 // The menu item opens the about box modally; its own event loop keeps the

@@ -45,7 +45,7 @@ TEST(WindowIcon, HoldsEachOfItsSizesOnce)
     const QString window = run.WaitForWindow();
     ASSERT_FALSE(window.isEmpty());
 
-    // The icon comes at the event loop's first turn, after the window.
+    // The icon comes after the window's first frame.
     QList<int> sizes;
     const QDeadlineTimer deadline(10000);
     while ((sizes = IconSizes(server, window)).isEmpty() && !deadline.hasExpired())
