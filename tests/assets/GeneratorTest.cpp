@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <gtest/gtest.h>
 
 // The generator finishes the renders of the clock's model; the renders
@@ -95,6 +96,36 @@ protected:
     QTemporaryDir m_renders;
     QTemporaryDir m_out;
 };
+
+// Blender writes the date and the time a render took into its PNG's text.
+// Two runs whose renders differ only there finish into the same files.
+TEST_F(GeneratorRun, RendersTextLeavesNoTraceInTheFiles)
+{
+    std::map<QString, QByteArray> first;
+    for (const char* took : {"00:16.48", "00:17.19"}) {
+        QDirIterator it(m_renders.path(), QDir::Files);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QImage img(path);
+            img.setText(QStringLiteral("Date"), QString::fromLatin1(took));
+            img.setText(QStringLiteral("cycles.ViewLayer.render_time"), QString::fromLatin1(took));
+            ASSERT_TRUE(img.save(path, "png")) << path.toStdString();
+        }
+        const GeneratorResult run = generate();
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        for (const QString& name : filesUnder(m_out.path())) {
+            QFile file(output(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            EXPECT_FALSE(bytes.contains(took)) << name.toStdString();
+            if (first.count(name) != 0) {
+                EXPECT_TRUE(bytes == first[name]) << name.toStdString() << " differs between the runs";
+            }
+            first.emplace(name, bytes);
+        }
+    }
+    EXPECT_EQ(first.size(), std::size_t(AssetFiles::all().size()));
+}
 
 // Every file the program embeds is written, and no other. What does not come
 // from the renders (the tick, the program icon, the about box's picture,

@@ -6,6 +6,15 @@
 
 namespace {
 
+// Blender writes the date and the render's duration into the PNG's text.
+// A picture made from the render would carry them on (QImage keeps its
+// source's text, and the PNG writer writes it), so no two runs would give
+// the same file.
+QImage withoutText(const QImage& image)
+{
+    return QImage(image.constBits(), image.width(), image.height(), image.bytesPerLine(), image.format()).copy();
+}
+
 QImage readRender(const QDir& folder, const QString& name, QSize size, bool coverage)
 {
     const QString path = folder.filePath(name);
@@ -24,7 +33,7 @@ QImage readRender(const QDir& folder, const QString& name, QSize size, bool cove
         fail(QStringLiteral("the render has 8 bits per channel, not 16"));
     if (coverage && !image.hasAlphaChannel())
         fail(QStringLiteral("the render has no coverage (alpha) channel"));
-    return image.convertToFormat(QImage::Format_RGBA64);
+    return withoutText(image.convertToFormat(QImage::Format_RGBA64));
 }
 
 } // namespace

@@ -64,9 +64,14 @@ def mesh_object(name, verts, faces, material, smooth=True, auto_smooth=None):
     mesh.validate()
     for poly in mesh.polygons:
         poly.use_smooth = smooth
-    if auto_smooth is not None:
+    if smooth:
+        # Normals split at the edges sharper than `auto_smooth` degrees, all
+        # of them smooth by default. Blender sums plain vertex normals in
+        # threads, in an order that varies, so their last bits (and now and
+        # then a pixel of a render) differed from run to run; the split
+        # normals are summed round each vertex in one order.
         mesh.use_auto_smooth = True
-        mesh.auto_smooth_angle = math.radians(auto_smooth)
+        mesh.auto_smooth_angle = math.radians(180 if auto_smooth is None else auto_smooth)
     mesh.materials.append(material)
     obj = bpy.data.objects.new(name, mesh)
     bpy.context.scene.collection.objects.link(obj)
@@ -433,8 +438,11 @@ def build_boss_shadows():
     links.new(clear.outputs[0], mix.inputs[1])
     links.new(steel.outputs[0], mix.inputs[2])
     links.new(mix.outputs[0], out.inputs[0])
+    standins = []
     for r, z0, z1 in ((64.5, 20.0, 25.0), (53.5, 26.0, 31.0), (40.5, 34.0, 50.0)):
-        shadow_only(lathe("standin-%g" % r, [(0, z1), (r, z1), (r, z0), (0, z0)], mat, segments=180))
+        standins.append(lathe("standin-%g" % r, [(0, z1), (r, z1), (r, z0), (0, z0)], mat, segments=180))
+        shadow_only(standins[-1])
+    return standins
 
 
 def world(name, camera_sees_black, horizon, zenith, strength=1.0):
@@ -573,15 +581,21 @@ def build_second_hand(z0):
     return [mesh_object("s-rod", verts, faces, mat)]
 
 
+PIN_TOP, PIN_EDGE = 5.0, 11.5  # the radii between which the pin's chamfer falls
+
+
 def build_cap(z0):
     # The axle's gilt cap: a pin, a low dome, a turned groove and a collar.
     gilt = gilt_material("cap", 3.1)
-    # The pin: a low cap whose edge slopes at under 30 degrees, so its rim
-    # is a soft ring rather than a dark line.
-    pts = [(9.0 * i / 8, z0 + 14.0 + 2.5 * (1 - (i / 8) ** 2)) for i in range(9)]
+    # The pin: a low dome ringed by a chamfer. The chamfer is one straight
+    # slope six and a half pixels wide, so its rim reads as a dark ring that
+    # nearest-pixel drawing cannot break into dots.
+    pts = [(PIN_TOP * i / 6, z0 + 16.5 - 0.3 * (i / 6) ** 2) for i in range(7)]
+    pts.append((PIN_EDGE, z0 + 16.2 - (PIN_EDGE - PIN_TOP) * math.tan(math.radians(25))))
+    z_edge = pts[-1][1]
     for i in range(1, 10):
-        r = 9.0 + 18.0 * i / 9
-        pts.append((r, z0 + 14.0 - 4.0 * (r - 9.0) ** 2 / 18.0 ** 2))
+        r = PIN_EDGE + (27.0 - PIN_EDGE) * i / 9
+        pts.append((r, z_edge - (z_edge - z0 - 10.0) * (r - PIN_EDGE) ** 2 / (27.0 - PIN_EDGE) ** 2))
     pts += [(27.0, z0 + 10.0), (30.0, z0 + 7.0)]  # a 45-degree V groove, 6 wide
     pts += [(33.0, z0 + 10.0), (35.5, z0 + 10.0)]
     # The collar's edge falls less steeply than the groove's walls, so the
@@ -674,7 +688,7 @@ def main():
     build_markings()
     build_bezel()
     build_glass()
-    build_boss_shadows()
+    standins = build_boss_shadows()
     dial_objects = list(scene.objects)
     key = area_light("window-light", (-1900.0, 1900.0, 2600.0), 1100.0, 2.15e8, shape="SQUARE")
     fill = area_light("room", (1500.0, -1200.0, 3000.0), 3000.0, 0.56e7)
@@ -696,8 +710,11 @@ def main():
     if wanted("icon"):
         # The whole clock at ten past ten for the larger icons, in the dial's
         # light, the hands turned to their places (and back for their own
-        # shots). Rendered first: after the dial, its last bits were seen to
-        # differ from one run to the next.
+        # shots). The real hands cast their shadows here, so the bosses'
+        # stand-ins stay out: they would darken the dial twice, and their
+        # tops lie in the planes of the bosses' tops, where which of two
+        # faces at one distance a ray meets is up to the order of the
+        # renderer's tree of faces, not to the scene.
         angles = {"h": (10 + 10 / 60) / 12, "m": (10 + 35 / 60) / 60, "s": 35 / 60}
         for name, fraction in angles.items():
             for part in hands[name]:
@@ -705,7 +722,7 @@ def main():
         settings(scene, samples("icon"), 512, 512, True, False)
         scene.world = dial_world
         parts = [p for name in ("h", "m", "s", "eixo") for p in hands[name]]
-        only_visible(dial_objects + dial_lights + parts)
+        only_visible([o for o in dial_objects if o not in standins] + dial_lights + parts)
         render(scene, camera("icon-camera", width=2 * BEZEL_OUT + 6), out + "/icon.png")
         for name in angles:
             for part in hands[name]:
