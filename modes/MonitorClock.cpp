@@ -8,6 +8,7 @@
 
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
 
 TMonitorClock::TMonitorClock(QScreen* screen)
     : m_monitor(screen)
@@ -40,6 +41,22 @@ TMonitorClock::TMonitorClock(QScreen* screen)
     WhenFirstExposed(this, [this] {
         m_mapped = true;
         StayOnMonitor();
+        MapAgainPastManager();
+    });
+}
+
+// weston's X server maps a window past the manager and tells it exposed,
+// yet at times weston never shows it (seen at the first output's corner
+// once weston's desktop had settled); a second map, shortly after, it
+// shows. Nothing tells which first map was lost, so every such clock is
+// mapped once more.
+void TMonitorClock::MapAgainPastManager()
+{
+    if (!IsOnXWayland() || !windowFlags().testFlag(Qt::BypassWindowManagerHint))
+        return;
+    QTimer::singleShot(300, this, [this] {
+        hide();
+        show();
     });
 }
 

@@ -37,6 +37,7 @@ private:
     void CoverMonitor();
     void StayOnMonitor();
     void GoPastManager();
+    void MapAgainPastManager();
 
     QScreen* m_monitor;
     std::unique_ptr<TClockView> m_view;
