@@ -2,6 +2,7 @@
 
 #include "ClockFrame.h"
 #include "DXImageList.h"
+#include "DirectDrawSurface.h"
 #include "DrawStretched.h"
 
 #include <QImage>
@@ -68,6 +69,10 @@ void PutOnSurfaces(EarlyPictures& read, int bitCount)
 void ScaleDial(EarlyPictures& read, QSize drawingSurface)
 {
     if (read.surfaces.empty() || !read.surfaces[0])
+        return;
+    // A control too large for any surface never draws: its start reports
+    // that, and a copy of a gigabyte would only hold up the end.
+    if (qint64(drawingSurface.width()) * drawingSurface.height() > TDirectDrawSurface::MaxPixels)
         return;
     const QSize size = DialSizeOnSurface(read.pictures[0].size(), drawingSurface);
     if (size.isEmpty())
