@@ -131,12 +131,26 @@ protected:
         }
     }
 
+    // The hack the daemon starts when told to activate, if it starts one.
+    std::optional<pid_t> ActivateHack()
+    {
+        if (RunAsNobody(server, home.path(), {"xscreensaver-command", "-activate"}) != 0)
+            return std::nullopt;
+        const std::optional<pid_t> hack = FindProcessOf(program, 15000);
+        // The hack preloads libfaketime itself: killed, it would leave its
+        // state in /dev/shm.
+        if (hack)
+            hackFakeTime.emplace(*hack);
+        return hack;
+    }
+
     XvfbServer server{QSize(1024, 768)};
     QTemporaryDir folder;
     QTemporaryDir home;
     QString program;
     QString settings;
     QProcess daemon;
+    std::optional<FakeTimeStateOf> hackFakeTime;
 };
 
 TEST_F(XScreenSaverHost, ActivateShowsTheClockDeactivateEndsItWithZero)
@@ -149,12 +163,8 @@ TEST_F(XScreenSaverHost, ActivateShowsTheClockDeactivateEndsItWithZero)
     const FileState settingsBefore = StateOf(settings);
     StartDaemon();
 
-    ASSERT_EQ(RunAsNobody(server, home.path(), {"xscreensaver-command", "-activate"}), 0);
-    const std::optional<pid_t> hack = FindProcessOf(program, 15000);
+    const std::optional<pid_t> hack = ActivateHack();
     ASSERT_TRUE(hack) << "the daemon did not start the hack";
-    // The hack preloads libfaketime itself: killed, it would leave its
-    // state in /dev/shm.
-    const FakeTimeStateOf fakeTimeState(*hack);
     ExitWatch watch(*hack);
 
     // The daemon's window covers the screen; the dial fills its height.
@@ -183,12 +193,8 @@ TEST_F(XScreenSaverHost, ARunWithoutASessionBusLeavesNoProcessBehind)
     WriteSettings(QStringLiteral("env %1 %2 --root").arg(fakeTime, program));
     StartDaemon();
 
-    ASSERT_EQ(RunAsNobody(server, home.path(), {"xscreensaver-command", "-activate"}), 0);
-    const std::optional<pid_t> hack = FindProcessOf(program, 15000);
+    const std::optional<pid_t> hack = ActivateHack();
     ASSERT_TRUE(hack) << "the daemon did not start the hack";
-    // The hack preloads libfaketime itself: killed, it would leave its
-    // state in /dev/shm.
-    const FakeTimeStateOf fakeTimeState(*hack);
     ExitWatch watch(*hack);
     // The toolkit looks for the bus once the clock's window is up.
     const auto clockShown = [](const QImage& s) { return ClockDrawnAt(s, QPoint(512, 384), 768); };
