@@ -38,10 +38,9 @@ void TDirectDrawSurface::Unmap::operator()(std::uint32_t* pixels) const
 TDirectDrawSurface::TDirectDrawSurface(int width, int height, int bitCount)
     : m_bitCount(bitCount), m_serial(++LastSerial)
 {
-    const long long pixels = static_cast<long long>(width) * height;
-    if (width < 0 || height < 0 || pixels > MaxPixels)
+    if (!Fits(width, height))
         throw EDirectDrawSurfaceError(QStringLiteral("Surface cannot be made"));
-    const std::size_t bytes = std::size_t(pixels) * sizeof(std::uint32_t);
+    const std::size_t bytes = std::size_t(static_cast<long long>(width) * height) * sizeof(std::uint32_t);
     m_pixels = Pixels(ZeroedPixels(bytes), Unmap{bytes});
     if (bytes != 0 && !m_pixels)
         throw EDirectDrawSurfaceError(QStringLiteral("Surface cannot be made"));

@@ -74,6 +74,11 @@ public:
     // met, and refusing it cleanly beats running the system out of memory
     // while the pixels are being cleared.
     static constexpr long long MaxPixels = 1LL << 28;
+    // Whether a surface of this size can be made at all.
+    static bool Fits(int width, int height)
+    {
+        return width >= 0 && height >= 0 && static_cast<long long>(width) * height <= MaxPixels;
+    }
 
 private:
     int m_width = 0;

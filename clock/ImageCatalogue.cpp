@@ -72,7 +72,7 @@ void ScaleDial(EarlyPictures& read, QSize drawingSurface)
         return;
     // A control too large for any surface never draws: its start reports
     // that, and a copy of a gigabyte would only hold up the end.
-    if (qint64(drawingSurface.width()) * drawingSurface.height() > TDirectDrawSurface::MaxPixels)
+    if (!TDirectDrawSurface::Fits(drawingSurface.width(), drawingSurface.height()))
         return;
     const QSize size = DialSizeOnSurface(read.pictures[0].size(), drawingSurface);
     if (size.isEmpty())
